@@ -1,0 +1,96 @@
+// The position record, its per-ply state stack, FEN set-up and the derived
+// check and attack sets.
+#pragma once
+
+#include <cstddef>
+
+#include "board/bitboards.h"
+#include "board/magics.h"
+#include "board/types.h"
+#include "board/zobrist.h"
+#include "eval/psq.h"
+
+// What a move cannot give back: copied whole onto the next slot by
+// play_move, so undo_move only moves pieces back and pops.
+struct GameState {
+    Square ep;          // en passant square, NO_SQUARE when none
+    uint32_t crights;   // 1 White short, 2 White long, 4 Black short, 8 Black long
+    Move last_move;     // the move that led here, 0 in states[0]
+    uint64_t key;       // pieces and side to move
+    uint64_t pawn_key;  // pawns and both kings
+    Bitboard pinned;    // side to move's pieces pinned to their king
+    Bitboard dcheckers; // side to move's pieces that would discover check
+    Bitboard attacked;  // squares the side not to move attacks
+    Bitboard checkers;  // pieces giving check to the side to move
+    Bitboard occ;
+    int32_t psq[2][2];     // [colour][phase]: material plus placement
+    int32_t piece_psq[2];  // opening entries of the non-pawn pieces, king included
+    int32_t rule50;
+    Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
+};
+static_assert(offsetof(GameState, key) == 16 && offsetof(GameState, attacks) == 104 &&
+                  sizeof(GameState) == 136,
+              "GameState layout");
+
+constexpr int STATE_STACK_SIZE = 1024;
+
+struct Board {
+    Bitboard piece_bb[2][6];
+    Bitboard all[2];
+    Color turn;
+    Piece piece_on[64];
+    Square king_sq[2];
+    GameState states[STATE_STACK_SIZE];
+    GameState* st;
+};
+
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
+    b.piece_bb[c][k] |= bit[s];
+    b.all[c] |= bit[s];
+    b.piece_on[s] = k;
+    if (!bookkeeping) return;
+    GameState* st = b.st;
+    st->occ |= bit[s];
+    st->key ^= zobrist_psq[c][k][s];
+    if (k == PAWN || k == KING) st->pawn_key ^= zobrist_psq[c][k][s];
+    int i = psq_index(c, s);
+    st->psq[c][OPENING] += psq_table[OPENING][k][i];
+    st->psq[c][ENDGAME] += psq_table[ENDGAME][k][i];
+    if (k != PAWN) st->piece_psq[c] += psq_table[OPENING][k][i];
+}
+
+inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
+    b.piece_bb[c][k] &= ~bit[s];
+    b.all[c] &= ~bit[s];
+    b.piece_on[s] = NO_PIECE;
+    if (!bookkeeping) return;
+    GameState* st = b.st;
+    st->occ &= ~bit[s];
+    st->key ^= zobrist_psq[c][k][s];
+    if (k == PAWN || k == KING) st->pawn_key ^= zobrist_psq[c][k][s];
+    int i = psq_index(c, s);
+    st->psq[c][OPENING] -= psq_table[OPENING][k][i];
+    st->psq[c][ENDGAME] -= psq_table[ENDGAME][k][i];
+    if (k != PAWN) st->piece_psq[c] -= psq_table[OPENING][k][i];
+}
+
+// Pinned pieces of colour (pinned_wanted) or its discovered-check candidates.
+Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color);
+// Recomputes st->attacks for both colours.
+void compute_attacks(Board& b);
+// Opponent pieces attacking colour's king.
+Bitboard king_attackers(const Board& b, Color color);
+// The derived sets of the current state, in their fixed order.
+void update_derived(Board& b);
+
+// Sets the board up from FEN text as it stands. Returns false, leaving the
+// board untouched, when the text does not describe a position the engine
+// can play from (see fen_problem).
+bool set_fen(Board& b, const char* text);
+// Why text is refused, or nullptr when set_fen accepts it.
+const char* fen_problem(const char* text);
+
+// The Board's colour of the piece on s; only meaningful when s is occupied.
+inline Color color_on(const Board& b, Square s) { return (b.all[WHITE] & bit[s]) ? WHITE : BLACK; }

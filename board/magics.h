@@ -1,0 +1,42 @@
+// Slider attacks by magic multiplication: mask the occupancy, multiply,
+// shift, read. Tables are filled by init_magics at start-up.
+#pragma once
+
+#include "board/bitboards.h"
+#include "board/types.h"
+
+struct Magic {
+    Bitboard mask;      // relevant occupancy: the rays without their edge squares
+    uint64_t multiplier;
+    Bitboard* slice;    // this square's stretch of the shared attack array
+    int shift;
+};
+
+extern Magic rook_magics[64];
+extern Magic bishop_magics[64];
+extern Bitboard rook_pseudo[64];    // empty-board attack sets
+extern Bitboard bishop_pseudo[64];
+
+// Fills every slice; called once by init_bitboards.
+void init_magics();
+// Reads the empty-board sets out of the slices.
+void init_slider_pseudo();
+
+inline Bitboard magic_lookup(const Magic& m, Bitboard occ) {
+    return m.slice[((occ & m.mask) * m.multiplier) >> m.shift];
+}
+inline Bitboard rook_attacks(Square s, Bitboard occ) { return magic_lookup(rook_magics[s], occ); }
+inline Bitboard bishop_attacks(Square s, Bitboard occ) {
+    return magic_lookup(bishop_magics[s], occ);
+}
+
+// Attack set of a non-pawn piece; any kind past QUEEN reads as a king.
+inline Bitboard piece_attacks(int kind, Square s, Bitboard occ) {
+    switch (kind) {
+        case KNIGHT: return knight_att[s];
+        case BISHOP: return bishop_attacks(s, occ);
+        case ROOK: return rook_attacks(s, occ);
+        case QUEEN: return rook_attacks(s, occ) | bishop_attacks(s, occ);
+        default: return king_att[s];
+    }
+}

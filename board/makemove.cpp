@@ -1,0 +1,83 @@
+#include "board/makemove.h"
+
+#include <cstring>
+
+void play_move(Board& b, Move m) {
+    Color us = b.turn, them = ~us;
+    std::memcpy(b.st + 1, b.st, sizeof(GameState));
+    GameState* st = ++b.st;
+    st->rule50++;
+    st->last_move = m;
+
+    if (is_null_move(m)) {
+        st->ep = NO_SQUARE;
+    } else {
+        Square from = move_from(m), to = move_to(m);
+        Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
+        if (capture != NO_PIECE) {
+            st->rule50 = 0;
+            remove_piece(b, them, capture, to, true);
+        }
+        remove_piece(b, us, piece, from, true);
+        put_piece(b, us, promo != NO_PIECE ? promo : piece, to, true);
+
+        if (piece != PAWN) {
+            st->ep = NO_SQUARE;
+            if (piece == ROOK) {
+                if (from == (us == WHITE ? 7 : 63)) st->crights &= ~(1u << (2 * us));
+                else if (from == (us == WHITE ? 0 : 56)) st->crights &= ~(2u << (2 * us));
+            } else if (piece == KING) {
+                b.king_sq[us] = to;
+                st->crights &= ~(3u << (2 * us));
+                Square base = us == WHITE ? 0 : 56;
+                if (file_of(to) == file_of(from) + 2) {
+                    remove_piece(b, us, ROOK, base + 7, true);
+                    put_piece(b, us, ROOK, base + 5, true);
+                } else if (file_of(to) == file_of(from) - 2) {
+                    remove_piece(b, us, ROOK, base + 0, true);
+                    put_piece(b, us, ROOK, base + 3, true);
+                }
+            }
+        } else {
+            st->rule50 = 0;
+            int forward = us == WHITE ? 8 : -8;
+            st->ep = to - from == 2 * forward ? from + forward : NO_SQUARE;
+            if (move_is_ep(m)) remove_piece(b, them, PAWN, to - forward, true);
+        }
+        if (capture == ROOK) {
+            if (to == (us == WHITE ? 56 : 0)) st->crights &= ~(2u << (2 * them));
+            else if (to == (us == WHITE ? 63 : 7)) st->crights &= ~(1u << (2 * them));
+        }
+    }
+
+    b.turn = them;
+    st->key ^= zobrist_turn;
+    update_derived(b);
+}
+
+void undo_move(Board& b) {
+    Move m = b.st->last_move;
+    Color them = b.turn, us = ~them;
+    if (!is_null_move(m)) {
+        Square from = move_from(m), to = move_to(m);
+        Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
+        remove_piece(b, us, promo != NO_PIECE ? promo : piece, to, false);
+        put_piece(b, us, piece, from, false);
+        if (capture != NO_PIECE) put_piece(b, them, capture, to, false);
+        if (piece == KING) {
+            b.king_sq[us] = from;
+            Square base = us == WHITE ? 0 : 56;
+            if (file_of(to) == file_of(from) + 2) {
+                remove_piece(b, us, ROOK, base + 5, false);
+                put_piece(b, us, ROOK, base + 7, false);
+            } else if (file_of(to) == file_of(from) - 2) {
+                remove_piece(b, us, ROOK, base + 3, false);
+                put_piece(b, us, ROOK, base + 0, false);
+            }
+        } else if (move_is_ep(m)) {
+            put_piece(b, them, PAWN, us == WHITE ? to - 8 : to + 8, false);
+        }
+    }
+    --b.st;
+    b.turn = us;
+}

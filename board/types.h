@@ -1,0 +1,91 @@
+// The vocabulary every unit shares: squares, colours, piece kinds, sets of
+// squares, the packed move word, and the bit helpers.
+#pragma once
+
+#include <cstdint>
+
+using Bitboard = uint64_t;
+using Square = int;    // 0 = a1 ... 63 = h8; NO_SQUARE stands for none
+using Move = uint32_t;
+
+constexpr Square NO_SQUARE = 64;
+
+enum Color : int { WHITE = 0, BLACK = 1 };
+constexpr Color operator~(Color c) { return Color(c ^ 1); }
+
+enum Piece : int { PAWN = 0, KNIGHT, BISHOP, ROOK, QUEEN, KING, NO_PIECE };
+
+enum Phase : int { OPENING = 0, ENDGAME = 1 };
+
+constexpr int MAX_MOVES = 256;
+constexpr int MAX_PLY = 128;
+constexpr int MATE = 30000;
+constexpr int INF = 32767;
+
+// Piece letters, indexed by kind.
+constexpr const char WHITE_LETTERS[] = "PNBRQK";
+constexpr const char BLACK_LETTERS[] = "pnbrqk";
+
+constexpr int file_of(Square s) { return s & 7; }
+constexpr int rank_of(Square s) { return s >> 3; }
+
+// Lowest square of a non-empty set: isolate the lowest bit and look up the
+// product with a de Bruijn-style constant, no loop and no branch.
+constexpr uint64_t LSB_MULTIPLIER = 0x0218A392CD3D5DBFULL;
+
+struct LsbTable {
+    int index[64];
+};
+constexpr LsbTable make_lsb_table() {
+    LsbTable t{};
+    for (int i = 0; i < 64; ++i) t.index[((uint64_t(1) << i) * LSB_MULTIPLIER) >> 58] = i;
+    return t;
+}
+inline constexpr LsbTable LSB_TABLE = make_lsb_table();
+
+constexpr Square lsb_index(Bitboard b) {
+    return LSB_TABLE.index[((b & (0 - b)) * LSB_MULTIPLIER) >> 58];
+}
+
+// Takes the lowest square off b and returns it: the ascending loop every
+// caller relies on.
+constexpr Square pop_lsb(Bitboard& b) {
+    Square s = lsb_index(b);
+    b &= b - 1;
+    return s;
+}
+
+// Number of squares, exact only up to 15: the nibble-to-byte fold is left
+// out, and no caller counts a larger set.
+constexpr int popcount15(Bitboard b) {
+    b -= (b >> 1) & 0x5555555555555555ULL;
+    b = ((b >> 2) & 0x3333333333333333ULL) + (b & 0x3333333333333333ULL);
+    return int((b * 0x1111111111111111ULL) >> 60);
+}
+
+// The move word: from 0-5, to 6-11, piece 12-14, capture 15-17,
+// promotion 18-20, en passant 21, check 22-23.
+enum CheckKind : int { CHECK_NONE = 0, CHECK_DIRECT = 1, CHECK_DISCOVERED = 2 };
+
+constexpr Move MOVE_NONE = 0;
+constexpr Move MOVE_IDENTITY_MASK = (1u << 22) - 1;  // bits that tell moves apart
+constexpr Move MOVE_EP_FLAG = 1u << 21;
+
+constexpr Move make_move(Square from, Square to, int piece, int capture, int promotion, bool ep) {
+    return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(capture) << 15 |
+           Move(promotion) << 18 | Move(ep) << 21;
+}
+constexpr Square move_from(Move m) { return Square(m & 63); }
+constexpr Square move_to(Move m) { return Square((m >> 6) & 63); }
+constexpr Piece move_piece(Move m) { return Piece((m >> 12) & 7); }
+constexpr Piece move_capture(Move m) { return Piece((m >> 15) & 7); }
+constexpr Piece move_promotion(Move m) { return Piece((m >> 18) & 7); }
+constexpr bool move_is_ep(Move m) { return (m & MOVE_EP_FLAG) != 0; }
+constexpr int move_check(Move m) { return int((m >> 22) & 3); }
+constexpr Move with_check(Move m, int check) { return (m & ~(3u << 22)) | Move(check) << 22; }
+constexpr bool is_null_move(Move m) { return (m & MOVE_IDENTITY_MASK) == 0; }
+constexpr bool same_move(Move a, Move b) { return ((a ^ b) & MOVE_IDENTITY_MASK) == 0; }
+// Quiet: no capture, no en passant, no promotion.
+constexpr bool move_is_quiet(Move m) {
+    return move_capture(m) == NO_PIECE && !move_is_ep(m) && move_promotion(m) == NO_PIECE;
+}

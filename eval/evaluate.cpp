@@ -1,0 +1,134 @@
+#include "eval/evaluate.h"
+
+#include "eval/pawns.h"
+
+bool drawish_material(const Board& b) {
+    int n[2], m[2], r[2], q[2];
+    for (int c = WHITE; c <= BLACK; ++c) {
+        n[c] = popcount15(b.piece_bb[c][KNIGHT]);
+        m[c] = n[c] + popcount15(b.piece_bb[c][BISHOP]);
+        r[c] = popcount15(b.piece_bb[c][ROOK]);
+        q[c] = popcount15(b.piece_bb[c][QUEEN]);
+    }
+    int dm = m[WHITE] - m[BLACK];
+    if (r[WHITE] == r[BLACK] && q[WHITE] == q[BLACK] && q[WHITE] + r[WHITE] <= 1) {
+        if (dm >= -1 && dm <= 1) return true;
+        if ((n[WHITE] == 2 && m[BLACK] <= 2) || (n[BLACK] == 2 && m[WHITE] <= 2)) return true;
+    }
+    if (q[WHITE] == q[BLACK]) {
+        if (r[WHITE] == r[BLACK] + 1 && (dm == -1 || dm == -2)) return true;
+        if (r[BLACK] == r[WHITE] + 1 && (dm == 1 || dm == 2)) return true;
+    }
+    if (dm == 0) {
+        if (q[WHITE] == q[BLACK] + 1 && r[BLACK] == r[WHITE] + 2) return true;
+        if (q[BLACK] == q[WHITE] + 1 && r[WHITE] == r[BLACK] + 2) return true;
+    }
+    return false;
+}
+
+static void add(PhaseScore& s, Color c, int opening, int endgame) {
+    s.opening[c] = int16_t(s.opening[c] + opening);
+    s.endgame[c] = int16_t(s.endgame[c] + endgame);
+}
+
+// Mobility, the seventh rank and the king attack of one colour's pieces.
+static void eval_pieces(const Board& b, Color us, PhaseScore& s) {
+    Color them = ~us;
+    const Bitboard* own = b.piece_bb[us];
+    const GameState* st = b.st;
+    Bitboard area = ~own[PAWN] & ~st->attacks[them][0];
+    Square their_king = b.king_sq[them];
+    Bitboard zone = king_att[their_king], checks = knight_att[their_king];
+    int attackers = 0, weight = 0;
+
+    for (Bitboard pieces = own[KNIGHT]; pieces;) {
+        Bitboard a = knight_att[pop_lsb(pieces)] & area;
+        int v = 4 * popcount15(a) - 12;
+        add(s, us, v, v);
+        if (a & (zone | checks)) {
+            ++attackers;
+            weight += king_attack_weight[KNIGHT];
+        }
+    }
+
+    Bitboard seventh = start_rank[them];
+    bool seventh_matters = (b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us]);
+    Bitboard occ_rooks = st->occ & ~own[ROOK];
+    for (Bitboard pieces = own[ROOK] | own[QUEEN]; pieces;) {
+        Square sq = pop_lsb(pieces);
+        Piece k = b.piece_on[sq];
+        Bitboard a = rook_attacks(sq, occ_rooks) & area;
+        int n = popcount15(a) - 5;
+        add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
+        if ((bit[sq] & seventh) && seventh_matters) {
+            if (k == ROOK) add(s, us, 20, 40);
+            else add(s, us, 10, 20);
+        }
+        if (a & zone) {
+            ++attackers;
+            weight += king_attack_weight[k];
+        }
+    }
+
+    Bitboard occ_bishops = st->occ & ~own[BISHOP];
+    for (Bitboard pieces = own[BISHOP] | own[QUEEN]; pieces;) {
+        Square sq = pop_lsb(pieces);
+        Piece k = b.piece_on[sq];
+        Bitboard a = bishop_attacks(sq, occ_bishops) & area;
+        int n = popcount15(a) - 4;
+        add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
+        if (a & zone) {
+            ++attackers;
+            weight += king_attack_weight[k];
+        }
+    }
+
+    add(s, us, weight * attackers, 0);
+}
+
+// Attacked enemy pieces that their pawns do not guard (or ours hit), and
+// enemy pawns with no defender at all.
+static void eval_threats(const Board& b, Color us, PhaseScore& s) {
+    Color them = ~us;
+    const GameState* st = b.st;
+    Bitboard pieces = b.all[them] & ~b.piece_bb[them][PAWN];
+    Bitboard targets = (pieces & (~st->attacks[them][0] | st->attacks[us][0])) |
+                       (b.piece_bb[them][PAWN] & ~st->attacks[them][1]);
+    for (targets &= st->attacks[us][1]; targets;) {
+        int v = piece_value[OPENING][b.piece_on[pop_lsb(targets)]] >> 5;
+        add(s, us, v + 5, v + 10);
+    }
+}
+
+int evaluate(const Board& b) {
+    const GameState* st = b.st;
+    PhaseScore s;
+    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
+        for (int c = WHITE; c <= BLACK; ++c) {
+            int i = psq_index(Color(c), b.king_sq[c]);
+            s.opening[c] = int16_t(psq_table[OPENING][KING][i]);
+            s.endgame[c] = int16_t(psq_table[ENDGAME][KING][i]);
+        }
+    } else {
+        for (int c = WHITE; c <= BLACK; ++c) {
+            int pair = popcount15(b.piece_bb[c][BISHOP]) >= 2 ? 50 : 0;
+            s.opening[c] = int16_t(st->psq[c][OPENING] + pair);
+            s.endgame[c] = int16_t(st->psq[c][ENDGAME] + pair);
+        }
+    }
+
+    eval_pieces(b, WHITE, s);
+    eval_pieces(b, BLACK, s);
+    eval_threats(b, WHITE, s);
+    eval_threats(b, BLACK, s);
+    eval_passers(b, s, eval_pawns(b, s));
+
+    float p = 1.0f - float(st->piece_psq[WHITE] + st->piece_psq[BLACK]) / 7880.0f;
+    if (p >= 1.0f) p = 1.0f;
+    else if (p <= 0.0f) p = 0.0f;
+    Color us = b.turn, them = ~us;
+    float opening = float(s.opening[us] - s.opening[them]);
+    float endgame = float(s.endgame[us] - s.endgame[them]);
+    float blended = (1.0f - p) * opening + p * endgame;
+    return int(blended);
+}

@@ -1,0 +1,33 @@
+// Pawn structure terms, cached by pawn key (pawns and kings), and the
+// passed-pawn terms that depend on the rest of the position.
+#pragma once
+
+#include "board/board.h"
+#include "eval/evaluate.h"
+
+struct PawnEntry {
+    uint64_t key;
+    int16_t opening[2];
+    int16_t endgame[2];
+    Bitboard passed;  // passed pawns of both colours
+};
+static_assert(sizeof(PawnEntry) == 24, "PawnEntry layout");
+
+constexpr int PAWN_CACHE_SIZE = 65536;
+constexpr int passed_bonus[8] = {0, 5, 15, 20, 40, 65, 95, 0};
+
+// Process-wide and unguarded; emptied once, by the first evaluation.
+extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];
+extern bool pawn_cache_stale;
+
+// Adds the cached pawn terms to score and returns the passed pawns.
+Bitboard eval_pawns(const Board& b, PhaseScore& score);
+// Adds the passed-pawn terms that the cache cannot hold.
+void eval_passers(const Board& b, PhaseScore& score, Bitboard passed);
+
+constexpr int distance(Square a, Square b) {
+    int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
+    df = df < 0 ? -df : df;
+    dr = dr < 0 ? -dr : dr;
+    return df > dr ? df : dr;
+}

@@ -1,0 +1,51 @@
+// Legal move generation by piece group and target mask, check evasions,
+// castling and the full generation. Every generator writes from list and
+// returns the end; the order written is part of the search's behaviour.
+#pragma once
+
+#include "board/board.h"
+
+// Rook and bishop promotions are generated only while this is on (perft).
+extern bool underpromotions;
+
+// A move from f to t keeps a pinned piece on its pin line.
+inline bool pin_ok(const Board& b, Square f, Square t) {
+    return !(b.st->pinned & bit[f]) || (ray_beyond[b.king_sq[b.turn]][f] & bit[t]);
+}
+
+// Writes the move or moves from f to t: promotions fan out, and an en
+// passant capture that would expose the king is dropped.
+inline Move* emit_move(const Board& b, Square from, Square to, Move* list) {
+    Piece p = b.piece_on[from], c = b.piece_on[to];
+    Color us = b.turn;
+    bool ep = p == PAWN && to == b.st->ep;
+    if (ep) [[unlikely]] {
+        Square k = b.king_sq[us];
+        Square x = us == WHITE ? to - 8 : to + 8;
+        Bitboard o = (b.st->occ & ~bit[from] & ~bit[x]) | bit[to];
+        const Bitboard* t = b.piece_bb[~us];
+        if ((rook_attacks(k, o) & (t[ROOK] | t[QUEEN])) ||
+            (bishop_attacks(k, o) & (t[BISHOP] | t[QUEEN])))
+            return list;
+    }
+    if (p == PAWN && (promotion_rank[us] & bit[to])) {
+        *list++ = make_move(from, to, PAWN, c, QUEEN, false);
+        *list++ = make_move(from, to, PAWN, c, KNIGHT, false);
+        if (underpromotions) {
+            *list++ = make_move(from, to, PAWN, c, ROOK, false);
+            *list++ = make_move(from, to, PAWN, c, BISHOP, false);
+        }
+        return list;
+    }
+    *list++ = make_move(from, to, p, c, NO_PIECE, ep);
+    return list;
+}
+
+Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king);
+Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
+// All legal moves of a side in check.
+Move* gen_evasions(const Board& b, Move* list);
+// Legal castling moves, king side first; not in check.
+Move* gen_castling(const Board& b, Move* list);
+// All legal moves: evasions in check, else castling, pieces, pawns.
+Move* gen_moves(const Board& b, Move* list);

@@ -1,0 +1,63 @@
+#include "movegen/see.h"
+
+int see(const Board& b, Square from, Square to) {
+    Color us = color_on(b, from), side = ~us;
+    Piece mover = b.piece_on[from];
+    bool promotes = (promotion_rank[us] & bit[to]) != 0;
+    const Bitboard(*pb)[6] = b.piece_bb;
+    int gain[32];
+
+    Bitboard occ = b.st->occ;
+    Piece captured = b.piece_on[to];
+    if (to == b.st->ep && mover == PAWN) {
+        captured = PAWN;
+        occ &= ~bit[us == WHITE ? to - 8 : to + 8];
+    }
+    gain[0] = see_value[captured];
+    occ &= ~bit[from];
+
+    Bitboard rooks = pb[WHITE][ROOK] | pb[BLACK][ROOK] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
+    Bitboard bishops = pb[WHITE][BISHOP] | pb[BLACK][BISHOP] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
+    Bitboard attackers = ((pb[WHITE][KING] | pb[BLACK][KING]) & king_att[to]) |
+                         ((pb[WHITE][KNIGHT] | pb[BLACK][KNIGHT]) & knight_att[to]) |
+                         (pb[BLACK][PAWN] & pawn_att[WHITE][to]) |
+                         (pb[WHITE][PAWN] & pawn_att[BLACK][to]) | (rooks & rook_attacks(to, occ)) |
+                         (bishops & bishop_attacks(to, occ));
+
+    Piece on_square = mover;
+    if (mover == PAWN && promotes) {
+        gain[0] += SEE_PROMOTION_BONUS;
+        on_square = QUEEN;
+    }
+    if (!(attackers & b.all[side])) return gain[0];
+
+    int n = 0;
+    for (;;) {
+        Piece k = PAWN;
+        Bitboard candidates = 0;
+        for (; k <= KING; k = Piece(k + 1))
+            if ((candidates = attackers & pb[side][k])) break;
+        occ &= ~bit[lsb_index(candidates)];
+        attackers = (attackers | (rooks & rook_attacks(to, occ)) | (bishops & bishop_attacks(to, occ))) &
+                    occ;
+        gain[n + 1] = see_value[on_square] - gain[n];
+        if (k == PAWN && promotes) {
+            gain[n + 1] += SEE_PROMOTION_BONUS;
+            on_square = QUEEN;
+        } else {
+            on_square = k;
+        }
+        side = ~side;
+        ++n;
+        if (k == KING) {
+            if (attackers & b.all[side]) {
+                gain[n + 1] = 16000;
+                ++n;
+            }
+            break;
+        }
+        if (!(attackers & b.all[side])) break;
+    }
+    for (int i = n - 1; i >= 0; --i) gain[i] = gain[i] < -gain[i + 1] ? gain[i] : -gain[i + 1];
+    return gain[0];
+}

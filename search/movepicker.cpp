@@ -1,0 +1,90 @@
+#include "search/movepicker.h"
+
+#include "eval/psq.h"
+#include "movegen/check.h"
+#include "movegen/movegen.h"
+#include "movegen/see.h"
+
+int32_t history[2][6][64];
+
+int see_estimate(const Board& b, Move m) {
+    int a = piece_value[OPENING][move_piece(m)];
+    Piece promo = move_promotion(m);
+    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)] : piece_value[OPENING][promo] - 80;
+    return a < v ? v - a : see(b, move_from(m), move_to(m));
+}
+
+Move* gen_quiet_checks(const Board& b, Move* list) {
+    Color us = b.turn;
+    Square e = b.king_sq[~us];
+    Bitboard occ = b.st->occ;
+    for (int k = KNIGHT; k <= QUEEN; ++k) {
+        Bitboard checks = piece_attacks(k, e, occ);
+        for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
+            Square f = pop_lsb(pieces);
+            Bitboard c = checks;
+            if (b.st->dcheckers & bit[f]) c |= ~ray_beyond[e][f];
+            for (Bitboard to = piece_attacks(k, f, occ) & c & ~occ; to;) {
+                Square t = pop_lsb(to);
+                if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
+            }
+        }
+    }
+    return list;
+}
+
+void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record) {
+    Move list[MAX_MOVES];
+    Move* end;
+    Color us = b.turn;
+    Bitboard own = b.all[us], theirs = b.all[~us];
+    if (b.st->checkers) {
+        end = gen_evasions(b, list);
+    } else if (mode == PICK_ALL) {
+        end = gen_piece_moves(b, ~own, list, true);
+        end = gen_pawn_moves(b, ~own, end);
+        end = gen_castling(b, end);
+    } else {
+        end = gen_piece_moves(b, theirs, list, true);
+        end = gen_pawn_moves(b, (theirs | promotion_rank[us]) & ~own, end);
+        if (mode == PICK_CHECKS) {
+            end = gen_castling(b, end);
+            end = gen_quiet_checks(b, end);
+        }
+    }
+
+    p.cursor = 0;
+    p.size = int32_t(end - list);
+    for (int i = 0; i < p.size; ++i) {
+        Move m = list[i];
+        ScoredMove& s = p.moves[i];
+        s.move = m;
+        s.see = SEE_UNKNOWN;
+        if (same_move(m, record->tt_move)) {
+            s.priority = PRIORITY_HASH_MOVE;
+        } else if (!move_is_quiet(m)) {
+            s.see = see_estimate(b, m);
+            s.priority = 25 * s.see;
+        } else if (same_move(m, record->killer[0])) {
+            s.priority = PRIORITY_KILLER_1;
+        } else if (same_move(m, record->killer[1])) {
+            s.priority = PRIORITY_KILLER_2;
+        } else {
+            s.priority = history[us][move_piece(m)][move_to(m)];
+        }
+    }
+}
+
+ScoredMove& picker_next(const Board& b, MovePicker& p) {
+    int c = p.cursor;
+    for (int j = c + 1; j < p.size; ++j)
+        if (p.moves[j].priority > p.moves[c].priority) {
+            ScoredMove t = p.moves[c];
+            p.moves[c] = p.moves[j];
+            p.moves[j] = t;
+        }
+    ScoredMove& s = p.moves[c];
+    s.move = with_check(s.move, gives_check(b, s.move));
+    ++p.cursor;
+    return s;
+}

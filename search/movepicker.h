@@ -1,0 +1,33 @@
+// The move source of both searches: generates what the node wants, scores
+// it, and hands out the best remaining move on each request.
+#pragma once
+
+#include "board/board.h"
+#include "search/stack.h"
+
+struct ScoredMove {
+    Move move;
+    int32_t see;  // exchange estimate, SEE_UNKNOWN until computed
+    int32_t priority;
+};
+
+enum PickMode : int { PICK_ALL = 0, PICK_CHECKS = 1, PICK_CAPTURES = 2 };
+
+struct MovePicker {
+    ScoredMove moves[MAX_MOVES];
+    int32_t cursor;
+    int32_t size;
+};
+
+constexpr int SEE_UNKNOWN = -INF;
+constexpr int PRIORITY_HASH_MOVE = 65534000;
+constexpr int PRIORITY_KILLER_1 = 1999;
+constexpr int PRIORITY_KILLER_2 = 1998;
+
+void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record);
+// Brings the highest remaining priority to the cursor (the earliest wins a
+// tie), marks its check kind and hands it out.
+ScoredMove& picker_next(const Board& b, MovePicker& p);
+int see_estimate(const Board& b, Move m);
+// Quiet moves of knights, bishops, rooks and queens that give check.
+Move* gen_quiet_checks(const Board& b, Move* list);

@@ -1,0 +1,286 @@
+#include "search/search.h"
+
+#include <cstdio>
+
+#include "board/makemove.h"
+#include "board/move.h"
+#include "eval/evaluate.h"
+#include "eval/psq.h"
+#include "search/limits.h"
+#include "search/movepicker.h"
+#include "search/tt.h"
+
+bool verbose = true;
+
+bool is_draw(const Board& b) {
+    const GameState* st = b.st;
+    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
+        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= 325)
+        return true;
+    if (st->rule50 > 99) return true;
+    for (int k = 4; k <= st->rule50; k += 2)
+        if ((st - k)->key == st->key) return true;
+    return false;
+}
+
+// Endgame material a capture or promotion can add, for the futility margins.
+static int material_gain(Move m) {
+    int gain = piece_value[ENDGAME][move_capture(m)];
+    if (move_is_ep(m)) gain += piece_value[ENDGAME][PAWN];
+    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - 80;
+    return gain;
+}
+
+static int clamp_history(int h) { return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h; }
+
+int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
+    bool in_check = b.st->checkers != 0;
+    ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
+    ss->reduction = 0;
+    count_node();
+
+    // Step 1. Draws and the ply limit
+    if (is_draw(b)) return 0;
+    if (ply > 126) return 0;
+
+    // Step 2. Mate distance: no line can beat a mate already found nearer the root
+    int a = alpha > ply - MATE ? alpha : ply - MATE;
+    int bt = beta < MATE - ply - 1 ? beta : MATE - ply - 1;
+    if (a >= bt) return a;
+
+    // Step 3. Probe the table
+    uint64_t key = hash_key(b);
+    HashHit hit;
+    int static_eval;
+    if (hash_probe(key, hit)) {
+        ss->tt_move = hit.move;
+        static_eval = hit.eval;
+        int s;
+        if (hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
+    } else {
+        static_eval = in_check ? -INF : evaluate(b);
+    }
+
+    // Step 4. Stand pat
+    int best = static_eval;
+    if (best > a) {
+        if (best >= bt) return best;
+        a = best;
+    }
+
+    // Step 5. Captures and promotions, and quiet checks on the first ply
+    MovePicker mp;
+    picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss);
+    while (a < bt && mp.cursor < mp.size) {
+        ScoredMove& e = picker_next(b, mp);
+        if (search_stop) return best;
+        Move m = e.move;
+        ss->current_move = m;
+        if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
+        int check = move_check(m);
+
+        if (!in_check) {
+            // delta pruning: even the whole gain cannot lift the score to alpha
+            if (!pv && check == CHECK_NONE) {
+                int optimistic = static_eval + 45 + material_gain(m);
+                if (optimistic <= a) {
+                    if (optimistic > best) best = optimistic;
+                    continue;
+                }
+            }
+            if (e.see < 0 && check < CHECK_DISCOVERED) continue;
+        } else if (best > -MATE_BOUND && !move_is_quiet(m) && e.see < 0 && check < CHECK_DISCOVERED) {
+            continue;  // once a mate is avoided, losing tactical evasions are skipped
+        }
+
+        play_move(b, m);
+        int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
+        undo_move(b);
+        if (score > best) {
+            best = score;
+            ss->best_move = m;
+            if (score > a) a = score;
+        }
+    }
+    if (search_stop) return best;
+    if (mp.size == 0) return in_check ? ply - MATE : best;
+
+    // Step 6. Store
+    Bound bound = best <= alpha ? BOUND_UPPER : best >= bt ? BOUND_LOWER : BOUND_EXACT;
+    hash_store(key, ply, depth < 0 ? -1 : 0, bound, best, static_eval, ss->best_move);
+    return best;
+}
+
+// A quiet pawn push into the enemy half that nothing can stop or block.
+static bool dangerous_pawn_move(const Board& b, Move m, int see) {
+    Color us = b.turn;
+    Square to = move_to(m);
+    bool enemy_half = us == WHITE ? rank_of(to) >= 4 : rank_of(to) <= 3;
+    return enemy_half && !(passed_mask[us][to] & b.piece_bb[~us][PAWN]) &&
+           !(file_ahead[us][to] & b.piece_bb[us][PAWN]) && see >= 0;
+}
+
+int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
+    // Step 1. Quiescence at the horizon
+    if (depth <= 0) return qsearch(b, alpha, beta, depth, ply, pv, ss);
+    bool in_check = b.st->checkers != 0;
+
+    // Step 2. Draws and the ply limit; the root is searched even when drawn
+    if (ply != 0 && is_draw(b)) return 0;
+    if (ply > 126) return 0;
+
+    ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
+    ss->reduction = 0;
+    count_node();
+
+    // Step 3. Mate distance
+    int a = alpha > ply - MATE ? alpha : ply - MATE;
+    int bt = beta < MATE - ply - 1 ? beta : MATE - ply - 1;
+    if (a >= bt) return a;
+
+    // Step 4. Probe the table; its move counts only from a real search
+    uint64_t key = hash_key(b);
+    HashHit hit;
+    int static_eval;
+    if (hash_probe(key, hit)) {
+        if (hit.depth > 0) ss->tt_move = hit.move;
+        static_eval = hit.eval;
+        int s;
+        if (ply != 0 && hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
+    } else {
+        static_eval = in_check ? -INF : evaluate(b);
+    }
+
+    bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
+    if (!pv && !in_check && !beta_is_mate) {
+        // Step 5. Razoring and static pruning near the horizon
+        if (depth <= 3) {
+            if (static_eval + 20 * depth + 140 <= a) {
+                int v = qsearch(b, a, bt, 0, ply + 1, false, ss + 1);
+                if (v <= a) {
+                    if (depth == 1) return v;
+                    --depth;
+                }
+            }
+            int margin = 325 + 180 * (depth - 1);
+            if (static_eval - margin >= bt) return static_eval - margin;
+        }
+
+        // Step 6. Null move: if passing still fails high, so would a real move
+        if (b.st->piece_psq[b.turn] != 0 && depth >= 2) {
+            int r = depth >= 8 ? depth / 2 : 4;
+            if (r >= depth || static_eval >= bt) {
+                play_move(b, MOVE_NONE);
+                int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
+                undo_move(b);
+                if (s >= bt) return s < MATE_BOUND ? s : bt;
+            }
+        }
+    }
+
+    // Step 7. Internal iterative deepening finds a first move to try
+    if (depth >= (pv ? 4 : 7) && is_null_move(ss->tt_move)) {
+        if (pv) search(b, a, bt, depth - 2, ply, true, ss);
+        else if (!in_check && static_eval + 80 >= bt) search(b, a, bt, depth / 2, ply, false, ss);
+        ss->tt_move = ss->best_move;
+    }
+
+    // Step 8. The move loop
+    Color us = b.turn;
+    MovePicker mp;
+    picker_init(b, mp, PICK_ALL, ss);
+    int best = -INF, best_index = -1;
+    while (a < bt && mp.cursor < mp.size) {
+        ScoredMove& e = picker_next(b, mp);
+        if (search_stop) return best;
+        Move m = e.move;
+        ss->current_move = m;
+        if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
+        int taken = mp.cursor;
+
+        if (ply == 0 && verbose && node_count > 4095) {
+            char text[16];
+            move_to_string(m, text, false);
+            printf("info currmove %s currmovenumber %d\n", text, taken);
+        }
+
+        // extensions: single replies and safe checks are searched a ply deeper
+        int check = move_check(m);
+        bool important = mp.size == 1 || check == CHECK_DISCOVERED || (check == CHECK_DIRECT && e.see >= 0);
+        int new_depth = important ? depth : depth - 1;
+
+        // futility at the last ply
+        if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE) {
+            int optimistic = static_eval + 90 + material_gain(m);
+            if (optimistic <= a) {
+                if (optimistic > best) best = optimistic;
+                continue;
+            }
+        }
+
+        // late-move reductions for moves that history and exchange call bad
+        int r = 0;
+        if (taken > 1 && !important && !same_move(m, ss->killer[0]) && !same_move(m, ss->killer[1])) {
+            if (!move_is_quiet(m)) {
+                r = e.see < 0 ? 1 : 0;
+            } else {
+                int h = history[us][move_piece(m)][move_to(m)];
+                bool bad = h < 0 || (h == 0 && e.see < 0);
+                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see))) {
+                    bool castling = move_piece(m) == KING &&
+                                    (move_to(m) - move_from(m) == 2 || move_from(m) - move_to(m) == 2);
+                    r = taken >= 4 && !castling ? 2 : 1;
+                }
+            }
+        }
+        ss->reduction = r;
+
+        play_move(b, m);
+        int score;
+        if (pv && taken == 1) {
+            score = -search(b, -bt, -a, new_depth, ply + 1, true, ss + 1);
+        } else {
+            score = -search(b, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
+            if (score > a) score = -search(b, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
+            if (score >= bt && r != 0) score = -search(b, -bt, -a, new_depth, ply + 1, pv, ss + 1);
+        }
+        undo_move(b);
+
+        if (score > best) {
+            best = score;
+            best_index = taken - 1;
+            ss->best_move = m;
+            if (score > a) a = score;
+        }
+    }
+    if (search_stop) return best;
+    if (mp.size == 0) return in_check ? ply - MATE : 0;
+
+    // Step 9. At the root, a forced reply or a mate in reach ends the deepening
+    if (ply == 0 && (mp.size == 1 || best >= MATE - depth || best <= depth - MATE)) search_stop = true;
+
+    // Step 10. Store
+    Bound bound = best <= alpha ? BOUND_UPPER : best >= bt ? BOUND_LOWER : BOUND_EXACT;
+    hash_store(key, ply, depth, bound, best, static_eval, ss->best_move);
+
+    // Step 11. Killers and history reward the quiet best move and penalise
+    // the quiet moves tried before it
+    if (best_index >= 0 && move_is_quiet(ss->best_move)) {
+        Move bm = ss->best_move;
+        if (!same_move(bm, ss->killer[0])) {
+            ss->killer[1] = ss->killer[0];
+            ss->killer[0] = bm;
+        }
+        int bonus = depth * depth;
+        int32_t& h = history[us][move_piece(bm)][move_to(bm)];
+        h = clamp_history(h + bonus);
+        for (int i = 0; i < best_index; ++i) {
+            Move q = mp.moves[i].move;
+            if (move_is_quiet(q)) {
+                int32_t& hq = history[us][move_piece(q)][move_to(q)];
+                hq = clamp_history(hq - bonus);
+            }
+        }
+    }
+    return best;
+}

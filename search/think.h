@@ -1,0 +1,14 @@
+// Iterative deepening: one search per call, deepened a ply at a time, with
+// a report and the principal variation after each completed iteration.
+#pragma once
+
+#include "board/board.h"
+
+// Searches b within the limits (0 = none for each) and returns the move of
+// the last reported iteration, or the null move when there is none.
+Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit);
+// The principal variation read back from the table, at most max moves;
+// leaves the board as it found it.
+int extract_pv(Board& b, int max, Move* pv);
+// Whether a move read from the table can be played in b.
+bool move_is_legal(const Board& b, Move m);

@@ -1,0 +1,65 @@
+// The transposition table: one direct-mapped slot per index, sized from
+// the Hash option, probed and stored by both searches.
+#pragma once
+
+#include <cstddef>
+
+#include "board/board.h"
+
+enum Bound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
+
+constexpr int MATE_BOUND = MATE - MAX_PLY;  // magnitudes from here on are mates
+constexpr uint64_t KEY62 = (uint64_t(1) << 62) - 1;
+
+// The second word: eval 0-15, score 16-31, move 32-55, depth 56-63.
+#ifdef KORVALE_TT24
+// 24 bytes: the bound has a word of its own.
+struct HashEntry {
+    uint64_t key;
+    uint64_t bound;
+    uint64_t data;
+};
+static_assert(sizeof(HashEntry) == 24, "24-byte entries");
+#else
+// 16 bytes: key and bound share the first word.
+struct HashEntry {
+    uint64_t key_bound;
+    uint64_t data;
+};
+static_assert(sizeof(HashEntry) == 16, "16-byte entries");
+#endif
+
+struct TransTable {
+    HashEntry* entries;
+    uint64_t count;  // a power of two, 0 while no table exists
+};
+extern TransTable tt;
+
+// A probed entry, unpacked.
+struct HashHit {
+    Bound bound;
+    int eval;
+    int score;
+    Move move;
+    int depth;
+};
+
+// Sizes the table to the largest power-of-two slot count within budget
+// bytes. Returns false, keeping the old table, when the memory cannot be had.
+bool hash_resize(uint64_t budget);
+void hash_clear();
+void hash_free();
+uint64_t hash_key(const Board& b);
+bool hash_probe(uint64_t key, HashHit& hit);
+void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int eval, Move move);
+// Whether the entry ends the node; its score (relative to the node) in score.
+bool hash_cutoff(const HashHit& hit, bool pv, int depth, int beta, int ply, int& score);
+
+inline int score_to_hash(int s, int ply) {
+    return s >= MATE_BOUND ? s + ply : s <= -MATE_BOUND ? s - ply : s;
+}
+inline int score_from_hash(int s, int ply) {
+    return s >= MATE_BOUND ? s - ply : s <= -MATE_BOUND ? s + ply : s;
+}
+// Slot count hash_resize would choose for a budget.
+uint64_t hash_slots_for(uint64_t budget);

@@ -1,0 +1,93 @@
+#include "uci/go.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/move.h"
+#include "search/limits.h"
+#include "search/think.h"
+#include "search/tt.h"
+#include "uci/options.h"
+#include "uci/uci.h"
+
+int32_t time_budget(const SearchLimits& limits, Color turn) {
+    int64_t time = turn == WHITE ? limits.wtime : limits.btime;
+    int64_t inc = turn == WHITE ? limits.winc : limits.binc;
+    if (time + inc < 1) return limits.movetime;
+    int64_t a = time - 25, b = inc + time / 40;
+    int64_t budget = a < b ? a : b;
+    return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
+}
+
+// Sizes the table from Hash; when that fails and no table exists yet, falls
+// back to the default size and below, so a search always has a table.
+static bool ensure_table() {
+    int mb = hash_megabytes(option_get("Hash"));
+    if (mb && hash_resize(uint64_t(mb) << 20)) return true;
+    for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
+        hash_resize(bytes);
+    return tt.count != 0;
+}
+
+// The next space-separated word at cursor, terminated in place; nullptr at the end.
+static char* next_word(char*& cursor) {
+    while (*cursor == ' ') ++cursor;
+    if (!*cursor) return nullptr;
+    char* word = cursor;
+    cursor += strcspn(cursor, " ");
+    if (*cursor) *cursor++ = '\0';
+    return word;
+}
+
+void go_command(const char* rest) {
+    if (!ensure_table()) {
+        printf("parse_go(): no memory for the transposition table\n");
+        return;
+    }
+
+    char words[4096];
+    snprintf(words, sizeof words, "%s", rest);
+    SearchLimits limits = {};
+    bool infinite = false;
+    static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movetime", "nodes", "depth"};
+    char* cursor = words;
+    for (char* w = next_word(cursor); w; w = next_word(cursor)) {
+        int key = -1;
+        for (int i = 0; i < 7; ++i)
+            if (!strcmp(w, KEYS[i])) key = i;
+        if (key < 0) {
+            if (!strcmp(w, "infinite")) infinite = true;
+            else printf("parse_go(): unknown parameter \"%s\"\n", w);
+            continue;
+        }
+        char* arg = next_word(cursor);
+        if (!arg) {
+            printf("parse_go(): missing argument for \"%s\"\n", w);
+            return;
+        }
+        int v = parse_int(arg);
+        switch (key) {
+            case 0: limits.wtime = v; break;
+            case 1: limits.btime = v; break;
+            case 2: limits.winc = v; break;
+            case 3: limits.binc = v; break;
+            case 4: limits.movetime = v; break;
+            case 5: limits.nodes = uint64_t(int64_t(v)); break;
+            case 6: limits.depth = v; break;
+        }
+    }
+
+    searching = true;
+    stop_received = false;
+    Move best = think(game_board, time_budget(limits, game_board.turn), limits.nodes, limits.depth);
+    // infinite: the answer waits for stop (or quit, or the end of input),
+    // even when the search has ended by itself
+    while (infinite && !stop_received && !quit_pending)
+        if (!loop_step()) quit_pending = true;
+    searching = false;
+
+    char text[16];
+    if (is_null_move(best)) snprintf(text, sizeof text, "0000");
+    else move_to_string(best, text, false);
+    printf("bestmove %s\n", text);
+}

@@ -1,0 +1,115 @@
+#include "uci/options.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "search/search.h"
+#include "search/tt.h"
+
+OptionEntry option_table[] = {
+    {"Hash", "32", "spin", "min 1 max 8192", nullptr},
+    {"Verbose", "true", "check", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+void fatal_error(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    exit(1);
+}
+
+OptionEntry* option_find(const char* name) {
+    for (OptionEntry* o = option_table; o->name; ++o)
+        if (!strcmp(o->name, name)) return o;
+    return nullptr;
+}
+
+const char* option_get(const char* name) {
+    OptionEntry* o = option_find(name);
+    if (!o) fatal_error("option_get(): unknown option \"%s\"\n", name);
+    return o->value ? o->value : "";
+}
+
+bool option_set(const char* name, const char* text) {
+    OptionEntry* o = option_find(name);
+    if (!o) return false;
+    size_t n = strlen(text) + 1;
+    char* copy = static_cast<char*>(malloc(n));
+    if (!copy) return false;
+    memcpy(copy, text, n);
+    free(o->value);
+    o->value = copy;
+    return true;
+}
+
+void option_install_defaults() {
+    for (OptionEntry* o = option_table; o->name; ++o) option_set(o->name, o->default_value);
+}
+
+void option_print_all() {
+    for (OptionEntry* o = option_table; o->name; ++o) {
+        if (o->range) printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
+        else printf("option name %s type %s default %s\n", o->name, o->type, o->value);
+    }
+}
+
+int parse_int(const char* text, bool* digits_found) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long v = 0;
+    bool any = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        any = true;
+        if (v < 10000000000LL) v = v * 10 + (*p - '0');
+    }
+    if (digits_found) *digits_found = any;
+    if (negative) v = -v;
+    if (v > 2147483647LL) return 2147483647;
+    if (v < -2147483647LL - 1) return -2147483647 - 1;
+    return int(v);
+}
+
+int hash_megabytes(const char* text) {
+    bool digits;
+    int mb = parse_int(text, &digits);
+    return digits && mb >= HASH_MIN_MB && mb <= HASH_MAX_MB ? mb : 0;
+}
+
+void setoption_command(const char* rest) {
+    const char* name_at = strstr(rest, "name ");
+    const char* value_at = strstr(rest, "value ");
+    if (!name_at || !value_at || value_at < name_at) return;
+    const char* name_start = name_at + 5;
+    const char* name_end = value_at - 1;  // the separator before "value " ends the name
+    char name[4096];
+    size_t len = name_end > name_start ? size_t(name_end - name_start) : 0;
+    memcpy(name, name_start, len);
+    name[len] = '\0';
+    const char* value = value_at + 6;
+
+    if (!strcmp(name, "Hash")) {
+        // a size the table cannot have is refused, so uci never shows one
+        int mb = hash_megabytes(value);
+        if (!mb) {
+            printf("setoption(): invalid Hash value \"%s\", keeping %s\n", value, option_get("Hash"));
+            return;
+        }
+        if (!hash_resize(uint64_t(mb) << 20)) {
+            printf("setoption(): no memory for Hash %d, keeping %s\n", mb, option_get("Hash"));
+            return;
+        }
+        option_set(name, value);
+        return;
+    }
+    if (!option_set(name, value)) return;
+    if (!strcmp(name, "Verbose")) {
+        const char* v = option_get("Verbose");
+        verbose = !strcmp(v, "true") || !strcmp(v, "yes") || !strcmp(v, "1");
+    }
+}

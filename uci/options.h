@@ -1,0 +1,34 @@
+// The options announced to the interface, held as text.
+#pragma once
+
+struct OptionEntry {
+    const char* name;
+    const char* default_value;
+    const char* type;
+    const char* range;  // rest of the uci line, or nullptr
+    char* value;        // heap copy, nullptr until the defaults are installed
+};
+
+constexpr int HASH_MIN_MB = 1;
+constexpr int HASH_MAX_MB = 8192;
+
+// The rows, then an end row whose name is nullptr.
+extern OptionEntry option_table[];
+
+OptionEntry* option_find(const char* name);
+// The current value of an option; an unknown name is a fatal error.
+const char* option_get(const char* name);
+// Replaces the value; false (and no change) for an unknown name.
+bool option_set(const char* name, const char* text);
+void option_install_defaults();
+void option_print_all();
+// The setoption command; rest is the line after "setoption ".
+void setoption_command(const char* rest);
+[[noreturn]] void fatal_error(const char* format, ...);
+
+// Decimal text as the standard conversion reads it (leading spaces, an
+// optional sign, digits), saturated to 32 bits instead of overflowing.
+// digits_found tells whether any digit was there.
+int parse_int(const char* text, bool* digits_found = nullptr);
+// The Hash value in megabytes, or 0 when the text is no valid size.
+int hash_megabytes(const char* text);

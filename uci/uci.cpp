@@ -1,0 +1,126 @@
+#include "uci/uci.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/makemove.h"
+#include "board/move.h"
+#include "movegen/movegen.h"
+#include "search/limits.h"
+#include "uci/diagnostics.h"
+#include "uci/go.h"
+#include "uci/options.h"
+
+Board game_board;
+bool searching = false;
+bool stop_received = false;
+
+// Leaves room on the state stack for the deepest search line.
+constexpr int MAX_GAME_PLIES = STATE_STACK_SIZE - MAX_PLY - 8;
+
+// The legal move named by a coordinate token, or MOVE_NONE.
+static Move legal_move_named(Board& b, const char* token, size_t len) {
+    if (len != 4 && len != 5) return MOVE_NONE;
+    if (token[0] < 'a' || token[0] > 'h' || token[1] < '1' || token[1] > '8' || token[2] < 'a' ||
+        token[2] > 'h' || token[3] < '1' || token[3] > '8')
+        return MOVE_NONE;
+    char text[6] = {token[0], token[1], token[2], token[3], len == 5 ? token[4] : '\0', '\0'};
+    Move m = string_to_move(b, text);
+    Move list[MAX_MOVES];
+    bool saved = underpromotions;
+    underpromotions = true;
+    Move* end = gen_moves(b, list);
+    underpromotions = saved;
+    for (Move* e = list; e != end; ++e)
+        if (same_move(*e, m)) return *e;
+    return MOVE_NONE;
+}
+
+void position_command(const char* rest) {
+    const char* fen = strstr(rest, "fen ");
+    const char* moves = strstr(rest, "moves ");
+    const char* text = fen ? fen + 4 : START_FEN;
+    if (!set_fen(game_board, text)) {
+        printf("position(): invalid fen (%s), position unchanged\n", fen_problem(text));
+        return;
+    }
+    if (!moves) return;
+    for (const char* p = moves + 6;;) {
+        while (*p == ' ') ++p;
+        if (!*p) break;
+        size_t len = strcspn(p, " ");
+        Move m = game_board.st - game_board.states < MAX_GAME_PLIES ? legal_move_named(game_board, p, len)
+                                                                      : MOVE_NONE;
+        if (!m) {
+            printf("position(): illegal move \"%.*s\", the rest is ignored\n", int(len > 16 ? 16 : len), p);
+            break;
+        }
+        play_move(game_board, m);
+        p += len;
+    }
+}
+
+static void uci_command() {
+    printf("id name Korvale 2.6 QX\n");
+    printf("id author Orvelle\n");
+    option_print_all();
+    printf("uciok\n");
+}
+
+// The text after the command word and its one separating space.
+static const char* rest_after(char* word_end) { return *word_end ? word_end + 1 : word_end; }
+
+bool run_command(char* line) {
+    char* word = line;
+    while (*word == ' ') ++word;
+    if (!*word) return false;
+    char* word_end = word + strcspn(word, " ");
+    char saved = *word_end;
+    *word_end = '\0';
+    // during a search only the commands that cannot disturb it are run
+    bool allowed = !searching || !strcmp(word, "isready") || !strcmp(word, "stop") || !strcmp(word, "quit");
+    static const char* const KNOWN[] = {"go",      "uci",    "setoption", "ucinewgame", "position",
+                                        "isready", "quit",   "stop",      "eval",       "perft"};
+    int command = -1;
+    for (int i = 0; i < 10; ++i)
+        if (!strcmp(word, KNOWN[i])) command = i;
+    if (command < 0) {
+        printf("loop_step(): unknown command \"%s\"\n", word);
+        return true;
+    }
+    if (!allowed) return true;
+    *word_end = saved;
+    const char* rest = rest_after(word_end);
+    switch (command) {
+        case 0: go_command(rest); break;
+        case 1: uci_command(); break;
+        case 2: setoption_command(rest); break;
+        case 3: break;  // nothing to clear: the table keeps what it knows
+        case 4: position_command(rest); break;
+        case 5: printf("readyok\n"); break;
+        case 6: return false;
+        case 7:
+            search_stop = true;
+            stop_received = true;
+            break;
+        case 8: eval_command(game_board); break;
+        case 9: perft_command(game_board, rest); break;
+    }
+    return true;
+}
+
+bool loop_step() {
+    // A line longer than the buffer arrives in pieces, each run as a line of
+    // its own; the bare newline that ends such a line is no empty line.
+    static bool in_long_line = false;
+    char line[LINE_SIZE];
+    if (!fgets(line, sizeof line, stdin)) return false;
+    bool continuation = in_long_line;
+    char* newline = strchr(line, '\n');
+    in_long_line = !newline && strlen(line) == sizeof line - 1;
+    if (newline) *newline = '\0';
+    size_t n = strlen(line);
+    if (n && line[n - 1] == '\r') line[n - 1] = '\0';  // interfaces that end lines with CR LF
+    if (continuation && !line[0]) return true;
+    return run_command(line);
+}

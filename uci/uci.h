@@ -1,0 +1,22 @@
+// The command loop: one line per step, dispatched on its first word.
+#pragma once
+
+#include "board/board.h"
+
+constexpr int LINE_SIZE = 4096;
+
+// The protocol's position.
+extern Board game_board;
+// True while a go command searches: the poll then runs only stop, isready
+// and quit, so nothing else can change what the search stands on.
+extern bool searching;
+// A stop arrived during the current go.
+extern bool stop_received;
+
+// Reads one line and carries it out; false at end of input, on an empty
+// line and on quit.
+bool loop_step();
+// Carries out one line of text (without its newline).
+bool run_command(char* line);
+// Sets up game_board from the text after "position ".
+void position_command(const char* rest);
