@@ -7,7 +7,7 @@ TransTable tt = {nullptr, 0};
 
 uint64_t hash_slots_for(uint64_t budget) {
     uint64_t count = 1;
-    while (count * sizeof(HashEntry) <= budget) count *= 2;
+    while (count <= budget / sizeof(HashEntry)) count *= 2;  // no overflow for any budget
     return count / 2;
 }
 
