@@ -2,6 +2,7 @@
 // check and attack sets.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
 #include "board/bitboards.h"
@@ -47,6 +48,7 @@ struct Board {
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
+    assert(k >= PAWN && k <= KING && s >= 0 && s < 64 && b.piece_on[s] == NO_PIECE);
     b.piece_bb[c][k] |= bit[s];
     b.all[c] |= bit[s];
     b.piece_on[s] = k;
@@ -62,6 +64,7 @@ inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
 }
 
 inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
+    assert(k >= PAWN && k <= KING && s >= 0 && s < 64 && (b.piece_bb[c][k] & bit[s]));
     b.piece_bb[c][k] &= ~bit[s];
     b.all[c] &= ~bit[s];
     b.piece_on[s] = NO_PIECE;

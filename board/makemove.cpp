@@ -1,9 +1,12 @@
 #include "board/makemove.h"
 
+#include <cassert>
 #include <cstring>
 
 void play_move(Board& b, Move m) {
     Color us = b.turn, them = ~us;
+    assert(b.st + 1 < b.states + STATE_STACK_SIZE);
+    assert(is_null_move(m) || (b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)])));
     std::memcpy(b.st + 1, b.st, sizeof(GameState));
     GameState* st = ++b.st;
     st->rule50++;
@@ -56,6 +59,7 @@ void play_move(Board& b, Move m) {
 }
 
 void undo_move(Board& b) {
+    assert(b.st > b.states);
     Move m = b.st->last_move;
     Color them = b.turn, us = ~them;
     if (!is_null_move(m)) {

@@ -1,5 +1,7 @@
 #include "search/movepicker.h"
 
+#include <cassert>
+
 #include "eval/psq.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
@@ -76,6 +78,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 }
 
 ScoredMove& picker_next(const Board& b, MovePicker& p) {
+    assert(p.cursor < p.size);
     int c = p.cursor;
     for (int j = c + 1; j < p.size; ++j)
         if (p.moves[j].priority > p.moves[c].priority) {

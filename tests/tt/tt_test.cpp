@@ -121,6 +121,8 @@ TEST(HashCutoff, Cases) {
         HashHit hit{c.bound, 0, c.score, 0, c.stored_depth};
         int s = 0;
         EXPECT_EQ(hash_cutoff(hit, c.pv, c.depth, c.beta, 0, s), c.cuts) << c.what;
-        if (c.cuts) EXPECT_EQ(s, c.score) << c.what;
+        if (c.cuts) {
+            EXPECT_EQ(s, c.score) << c.what;
+        }
     }
 }
