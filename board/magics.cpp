@@ -118,7 +118,7 @@ static void fill_kind(Magic* magics, Bitboard* table, const std::array<uint64_t,
                 Square sq = pop_lsb(rest);
                 if (i >> k & 1) occ |= bit[sq];
             }
-            m.slice[(occ * m.multiplier) >> m.shift] = walk_attacks(s, occ, dirs);
+            m.slice[slider_index(m, occ)] = walk_attacks(s, occ, dirs);
         }
     }
 }

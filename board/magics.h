@@ -2,6 +2,10 @@
 // shift, read. Tables are filled by init_magics at start-up.
 #pragma once
 
+#if defined(__BMI2__)
+#include <immintrin.h>
+#endif
+
 #include "board/bitboards.h"
 #include "board/types.h"
 
@@ -22,9 +26,19 @@ void init_magics();
 // Reads the empty-board sets out of the slices.
 void init_slider_pseudo();
 
-inline Bitboard magic_lookup(const Magic& m, Bitboard occ) {
-    return m.slice[((occ & m.mask) * m.multiplier) >> m.shift];
+// Slice index of an occupancy. Builds for BMI2 extract the mask's bits
+// directly (PEXT); the slices are then filled by the same index, so both
+// forms return the same attack sets.
+#if defined(__BMI2__) && !defined(KORVALE_NO_PEXT)
+#define KORVALE_PEXT 1
+inline uint64_t slider_index(const Magic& m, Bitboard occ) { return _pext_u64(occ, m.mask); }
+#else
+inline uint64_t slider_index(const Magic& m, Bitboard occ) {
+    return ((occ & m.mask) * m.multiplier) >> m.shift;
 }
+#endif
+
+inline Bitboard magic_lookup(const Magic& m, Bitboard occ) { return m.slice[slider_index(m, occ)]; }
 inline Bitboard rook_attacks(Square s, Bitboard occ) { return magic_lookup(rook_magics[s], occ); }
 inline Bitboard bishop_attacks(Square s, Bitboard occ) {
     return magic_lookup(bishop_magics[s], occ);

@@ -2,6 +2,7 @@
 // squares, the packed move word, and the bit helpers.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 using Bitboard = uint64_t;
@@ -29,8 +30,10 @@ constexpr const char BLACK_LETTERS[] = "pnbrqk";
 constexpr int file_of(Square s) { return s & 7; }
 constexpr int rank_of(Square s) { return s >> 3; }
 
-// Lowest square of a non-empty set: isolate the lowest bit and look up the
-// product with a de Bruijn-style constant, no loop and no branch.
+// Lowest square of a non-empty set. The portable form isolates the lowest
+// bit and looks up its product with a de Bruijn-style constant; the
+// compiler's count-trailing-zeros gives the same index in one instruction
+// where the target has one, and is used instead.
 constexpr uint64_t LSB_MULTIPLIER = 0x0218A392CD3D5DBFULL;
 
 struct LsbTable {
@@ -43,8 +46,16 @@ constexpr LsbTable make_lsb_table() {
 }
 inline constexpr LsbTable LSB_TABLE = make_lsb_table();
 
-constexpr Square lsb_index(Bitboard b) {
+constexpr Square lsb_index_portable(Bitboard b) {
     return LSB_TABLE.index[((b & (0 - b)) * LSB_MULTIPLIER) >> 58];
+}
+
+constexpr Square lsb_index(Bitboard b) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
+    return std::countr_zero(b);
+#else
+    return lsb_index_portable(b);
+#endif
 }
 
 // Takes the lowest square off b and returns it: the ascending loop every
@@ -56,11 +67,20 @@ constexpr Square pop_lsb(Bitboard& b) {
 }
 
 // Number of squares, exact only up to 15: the nibble-to-byte fold is left
-// out, and no caller counts a larger set.
-constexpr int popcount15(Bitboard b) {
+// out, and no caller counts a larger set. With a population-count
+// instruction the exact count is cheaper and equal on every such set.
+constexpr int popcount15_portable(Bitboard b) {
     b -= (b >> 1) & 0x5555555555555555ULL;
     b = ((b >> 2) & 0x3333333333333333ULL) + (b & 0x3333333333333333ULL);
     return int((b * 0x1111111111111111ULL) >> 60);
+}
+
+constexpr int popcount15(Bitboard b) {
+#if defined(__POPCNT__)
+    return std::popcount(b);
+#else
+    return popcount15_portable(b);
+#endif
 }
 
 // The move word: from 0-5, to 6-11, piece 12-14, capture 15-17,
