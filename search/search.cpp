@@ -12,6 +12,14 @@
 
 bool verbose = true;
 
+// play_move, fetching the new position's table slot while its attack sets
+// are computed.
+static inline void play(Board& b, Move m) {
+    play_move_pieces(b, m);
+    hash_prefetch(hash_key(b));
+    update_derived(b);
+}
+
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
@@ -93,7 +101,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
-        play_move(b, m);
+        play(b, m);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
@@ -170,7 +178,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         if (b.st->piece_psq[b.turn] != 0 && depth >= 2) {
             int r = depth >= 8 ? depth / 2 : 4;
             if (r >= depth || static_eval >= bt) {
-                play_move(b, MOVE_NONE);
+                play(b, MOVE_NONE);
                 int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
                 if (s >= bt) return s < MATE_BOUND ? s : bt;
@@ -235,7 +243,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
         ss->reduction = r;
 
-        play_move(b, m);
+        play(b, m);
         int score;
         if (pv && taken == 1) {
             score = -search(b, -bt, -a, new_depth, ply + 1, true, ss + 1);
