@@ -1,5 +1,6 @@
 #include "board/board.h"
 
+#include <bit>
 #include <cstring>
 
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
@@ -20,15 +21,17 @@ Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
 void compute_attacks(Board& b) {
     Bitboard occ = b.st->occ;
     for (int c = WHITE; c <= BLACK; ++c) {
-        Bitboard a = 0;
-        for (int k = KNIGHT; k <= KING; ++k)
-            for (Bitboard pieces = b.piece_bb[c][k]; pieces;)
-                a |= piece_attacks(k, pop_lsb(pieces), occ);
-        Bitboard pawns = b.piece_bb[c][PAWN];
-        Bitboard p = c == WHITE ? (pawns & ~file_bb[0]) << 7 | (pawns & ~file_bb[7]) << 9
-                                : (pawns & ~file_bb[0]) >> 9 | (pawns & ~file_bb[7]) >> 7;
-        b.st->attacks[c][0] = p;
-        b.st->attacks[c][1] = a | p;
+        const Bitboard* p = b.piece_bb[c];
+        // one loop per kind instead of a switch per piece: this runs after every move
+        Bitboard a = king_att[b.king_sq[c]];
+        for (Bitboard s = p[KNIGHT]; s;) a |= knight_att[pop_lsb(s)];
+        for (Bitboard s = p[BISHOP] | p[QUEEN]; s;) a |= bishop_attacks(pop_lsb(s), occ);
+        for (Bitboard s = p[ROOK] | p[QUEEN]; s;) a |= rook_attacks(pop_lsb(s), occ);
+        Bitboard pawns = p[PAWN];
+        Bitboard pa = c == WHITE ? (pawns & ~file_bb[0]) << 7 | (pawns & ~file_bb[7]) << 9
+                                 : (pawns & ~file_bb[0]) >> 9 | (pawns & ~file_bb[7]) >> 7;
+        b.st->attacks[c][0] = pa;
+        b.st->attacks[c][1] = a | pa;
     }
 }
 
@@ -141,14 +144,15 @@ const char* check_position(FenFields& f) {
         Bitboard k = set_of(f, c, KING);
         if (!k || (k & (k - 1))) return "each side needs exactly one king";
         kings[c] = lsb_index(k);
-        int pawns = popcount15(set_of(f, c, PAWN));
+        // a malformed placement can hold more than 15 of a kind: count exactly
+        int pawns = std::popcount(set_of(f, c, PAWN));
         if (set_of(f, c, PAWN) & (rank_bb[0] | rank_bb[7])) return "pawn on the first or last rank";
         if (pawns > 8) return "too many pawns";
         // pieces beyond the starting set must have come from promotions
         static const int START_COUNT[5] = {8, 2, 2, 2, 1};
         int extra = 0;
         for (int k2 = KNIGHT; k2 <= QUEEN; ++k2) {
-            int n = popcount15(set_of(f, c, Piece(k2)));
+            int n = std::popcount(set_of(f, c, Piece(k2)));
             if (n > START_COUNT[k2]) extra += n - START_COUNT[k2];
         }
         if (extra > 8 - pawns) return "too many pieces";

@@ -2,6 +2,19 @@
 
 bool underpromotions = false;
 
+// The moves of one non-pawn piece from f to the squares in to_set. A
+// pinned piece keeps to its line; the pin test of each move is folded into
+// one mask per origin, and a piece move needs none of emit_move's pawn cases.
+static inline Move* emit_piece_moves(const Board& b, Square f, Piece kind, Bitboard to_set, Move* list) {
+    if (b.st->pinned & bit[f]) to_set &= ray_beyond[b.king_sq[b.turn]][f];
+    Move base = make_move(f, 0, kind, 0, NO_PIECE, false);
+    while (to_set) {
+        Square t = pop_lsb(to_set);
+        *list++ = base | Move(t) << 6 | Move(b.piece_on[t]) << 15;
+    }
+    return list;
+}
+
 Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king) {
     Color us = b.turn;
     const Bitboard* own = b.piece_bb[us];
@@ -9,29 +22,20 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
 
     for (Bitboard from_set = own[KNIGHT]; from_set;) {
         Square f = pop_lsb(from_set);
-        for (Bitboard to_set = knight_att[f] & targets; to_set;) {
-            Square t = pop_lsb(to_set);
-            if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-        }
+        list = emit_piece_moves(b, f, KNIGHT, knight_att[f] & targets, list);
     }
     for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        for (Bitboard to_set = rook_attacks(f, occ) & targets; to_set;) {
-            Square t = pop_lsb(to_set);
-            if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-        }
+        list = emit_piece_moves(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, list);
     }
     for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        for (Bitboard to_set = bishop_attacks(f, occ) & targets; to_set;) {
-            Square t = pop_lsb(to_set);
-            if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-        }
+        list = emit_piece_moves(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, list);
     }
     if (with_king) {
+        // the king is never pinned
         Square k = b.king_sq[us];
-        for (Bitboard to_set = king_att[k] & targets & ~b.st->attacked; to_set;)
-            list = emit_move(b, k, pop_lsb(to_set), list);
+        list = emit_piece_moves(b, k, KING, king_att[k] & targets & ~b.st->attacked, list);
     }
     return list;
 }
@@ -56,24 +60,25 @@ Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list) {
     const int up = us == WHITE ? 8 : -8;
     const int from_west_target = us == WHITE ? -7 : 9;  // origin of a capture towards file a
     const int from_east_target = us == WHITE ? -9 : 7;
+    // Promotions and en passant go through emit_move; every other pawn move
+    // is written here, and the pin test is skipped when no pawn is pinned.
+    const Bitboard special = promotion_rank[us] | (b.st->ep < NO_SQUARE ? bit[b.st->ep] : 0);
+    const bool pins = (pawns & b.st->pinned) != 0;
+    auto add = [&](Square f, Square t) {
+        if (pins && !pin_ok(b, f, t)) return;
+        if (bit[t] & special) list = emit_move(b, f, t, list);
+        else *list++ = make_move(f, t, PAWN, b.piece_on[t], NO_PIECE, false);
+    };
     for (Bitboard dest = targets & (push | dbl | west | east); dest;) {
         Square t = pop_lsb(dest);
         Bitboard tb = bit[t];
         if (push & tb) {
-            Square f = t - up;
-            if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
+            add(t - up, t);
         } else if (dbl & tb) {
-            Square f = t - 2 * up;
-            if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
+            add(t - 2 * up, t);
         } else {
-            if (west & tb) {
-                Square f = t + from_west_target;
-                if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-            }
-            if (east & tb) {
-                Square f = t + from_east_target;
-                if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-            }
+            if (west & tb) add(t + from_west_target, t);
+            if (east & tb) add(t + from_east_target, t);
         }
     }
     return list;
