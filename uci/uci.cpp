@@ -20,7 +20,7 @@ constexpr int MAX_GAME_PLIES = STATE_STACK_SIZE - MAX_PLY - 8;
 
 // The legal move named by a coordinate token, or MOVE_NONE.
 static Move legal_move_named(Board& b, const char* token, size_t len) {
-    if (len != 4 && len != 5) return MOVE_NONE;
+    if (len != 4 && !(len == 5 && token[4] && strchr("nbrq", token[4]))) return MOVE_NONE;
     if (token[0] < 'a' || token[0] > 'h' || token[1] < '1' || token[1] > '8' || token[2] < 'a' ||
         token[2] > 'h' || token[3] < '1' || token[3] > '8')
         return MOVE_NONE;

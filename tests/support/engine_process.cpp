@@ -16,32 +16,65 @@ static long long now_ms_since_boot() {
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-bool engine_start(EngineProcess& e, const std::string& program, const std::vector<std::string>& args) {
-    signal(SIGPIPE, SIG_IGN);
-    int in[2], out[2];
-    if (pipe(in) || pipe(out)) return false;
+// Starts program reading stdin_fd; the child's copy of every other
+// descriptor of ours is closed by the exec or below.
+static bool start_with_input(EngineProcess& e, const std::string& program, const std::vector<std::string>& args,
+                             int stdin_fd, int parent_end) {
+    int out[2];
+    if (pipe(out)) return false;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]);
-        close(in[1]);
+    if (pid < 0) {
         close(out[0]);
         close(out[1]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        return false;
+    }
+    if (pid == 0) {
+        dup2(stdin_fd, 0);
+        dup2(out[1], 1);
+        close(stdin_fd);
+        if (parent_end >= 0) close(parent_end);
+        close(out[0]);
+        close(out[1]);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    close(in[0]);
+    close(stdin_fd);
     close(out[1]);
+    // the engine of a later test must not inherit this one's pipes
+    fcntl(out[0], F_SETFD, FD_CLOEXEC);
+    if (parent_end >= 0) fcntl(parent_end, F_SETFD, FD_CLOEXEC);
     e.pid = pid;
-    e.to_engine = in[1];
+    e.to_engine = parent_end;
     e.from_engine = out[0];
+    e.pending.clear();
     return true;
+}
+
+bool engine_start(EngineProcess& e, const std::string& program, const std::vector<std::string>& args,
+                  const std::string& waiting) {
+    signal(SIGPIPE, SIG_IGN);
+    int in[2];
+    if (pipe(in)) return false;
+    EngineProcess writer;
+    writer.to_engine = in[1];
+    if (engine_send(writer, waiting) && start_with_input(e, program, args, in[0], in[1])) return true;
+    close(in[0]);
+    close(in[1]);
+    return false;
+}
+
+bool engine_start_from_file(EngineProcess& e, const std::string& program, const std::string& stdin_path,
+                            const std::vector<std::string>& args) {
+    signal(SIGPIPE, SIG_IGN);
+    int fd = open(stdin_path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    if (start_with_input(e, program, args, fd, -1)) return true;
+    close(fd);
+    return false;
 }
 
 bool engine_send(EngineProcess& e, const std::string& text) {
@@ -85,17 +118,28 @@ static bool take_line(EngineProcess& e, std::string& line) {
     return true;
 }
 
-std::string engine_wait_for(EngineProcess& e, const std::string& prefix, int timeout_ms,
-                            std::vector<std::string>* seen) {
+bool engine_wait_until(EngineProcess& e, const std::function<bool(const std::string&)>& done, int timeout_ms,
+                       std::vector<std::string>* seen) {
     long long deadline = now_ms_since_boot() + timeout_ms;
     for (;;) {
         std::string line;
         while (take_line(e, line)) {
             if (seen) seen->push_back(line);
-            if (line.compare(0, prefix.size(), prefix) == 0) return line;
+            if (done(line)) return true;
         }
-        if (!read_more(e, deadline)) return "";
+        if (!read_more(e, deadline)) return false;
     }
+}
+
+std::string engine_wait_for(EngineProcess& e, const std::string& prefix, int timeout_ms,
+                            std::vector<std::string>* seen) {
+    std::string found;
+    auto starts = [&](const std::string& line) {
+        if (line.compare(0, prefix.size(), prefix) != 0) return false;
+        found = line;
+        return true;
+    };
+    return engine_wait_until(e, starts, timeout_ms, seen) ? found : "";
 }
 
 std::vector<std::string> engine_read_all(EngineProcess& e, int timeout_ms) {
@@ -127,6 +171,19 @@ int engine_wait_exit(EngineProcess& e, int timeout_ms) {
         }
         usleep(2000);
     }
+}
+
+void engine_kill(EngineProcess& e) {
+    engine_close_input(e);
+    if (e.pid > 0) {
+        kill(e.pid, SIGKILL);
+        int status;
+        waitpid(e.pid, &status, 0);
+        e.pid = -1;
+    }
+    if (e.from_engine >= 0) close(e.from_engine);
+    e.from_engine = -1;
+    e.pending.clear();
 }
 
 EngineRun engine_run(const std::string& program, const std::string& input, int timeout_ms,

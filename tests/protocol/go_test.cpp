@@ -1,0 +1,307 @@
+// go: its parameters and limits, the score lines, and the commands served
+// while a search runs.
+#include <string>
+#include <vector>
+
+#include "tests/protocol/protocol_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Two rows of pawns locked against each other: the very first iteration
+// already takes tens of thousands of nodes, so a limit reached at one of the
+// 512-node checks cuts it short, and the depth-1 line, always printed, shows
+// the node count at which the search stopped.
+const char* const HEAVY = "rnbqkbnr/8/pppppppp/PPPPPPPP/8/8/8/RNBQKBNR w - -";
+// Nf6+ gxf6 Bxf7 mates.
+const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0";
+// Kxg2 is the only move.
+const char* const ONE_REPLY = "7k/8/8/8/8/8/6r1/7K w - -";
+const char* const MATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
+const char* const STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - -";
+
+std::string bestmove_of(const Lines& lines) {
+    for (const std::string& line : lines)
+        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
+    return "<none>";
+}
+
+struct GoTest : EngineSession {
+    void set_position(const std::string& fen) { ASSERT_EQ(ask("position fen " + fen + "\n"), Lines{}); }
+
+    // Starts an unlimited search and waits for its first report.
+    void start_unlimited(const std::string& go_line = "go") {
+        send(go_line + "\n");
+        until("info score");
+    }
+
+    // Nothing is left over: no second bestmove, no late output.
+    void expect_quiet() { EXPECT_EQ(ask(""), Lines{}); }
+};
+
+TEST_F(GoTest, DepthLimitSetsTheIterations) {
+    // a stop outside a search must not keep the next one from searching
+    ASSERT_EQ(ask("stop\n"), Lines{});
+    struct Case {
+        const char* go;
+        int iterations;
+    } cases[] = {{"go depth 3", 3}, {"go depth 1", 1}, {"go depth -3", 1}, {"go depth 2 depth 4", 4}};
+    for (const Case& c : cases) {
+        Lines out = search(c.go);
+        std::vector<ScoreLine> scores = score_lines(out);
+        ASSERT_EQ(scores.size(), size_t(c.iterations)) << c.go;
+        EXPECT_EQ(count_prefix(out, "info depth"), c.iterations) << c.go;
+        for (int i = 0; i < c.iterations; ++i) EXPECT_EQ(scores[i].depth, i + 1) << c.go;
+        for (size_t i = 1; i < scores.size(); ++i) EXPECT_GE(scores[i].nodes, scores[i - 1].nodes) << c.go;
+        ASSERT_FALSE(scores.back().pv.empty()) << c.go;
+        EXPECT_EQ(bestmove_of(out), scores.back().pv[0]) << c.go;
+        expect_quiet();
+    }
+}
+
+TEST_F(GoTest, MissingArgumentMeansNoSearch) {
+    struct Case {
+        const char* go;
+        const char* keyword;
+    } cases[] = {{"go depth", "depth"}, {"go wtime 1000 nodes", "nodes"}, {"go movetime   ", "movetime"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ask(std::string(c.go) + "\n"),
+                  Lines{"parse_go(): missing argument for \"" + std::string(c.keyword) + "\""})
+            << c.go;
+}
+
+TEST_F(GoTest, UnknownParametersAreReportedOneByOneThenTheSearchRuns) {
+    Lines out = search("go movestogo 30 wtime 1000");
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0], "parse_go(): unknown parameter \"movestogo\"");
+    EXPECT_EQ(out[1], "parse_go(): unknown parameter \"30\"");
+    EXPECT_FALSE(score_lines(out).empty());
+    EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << out.back();
+}
+
+TEST_F(GoTest, NodeAndTimeLimitsStopAtTheNext512NodeCheck) {
+    set_position(HEAVY);
+    std::vector<ScoreLine> full = score_lines(search("go depth 1"));
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_GT(full[0].nodes, 1536u) << "the position no longer makes depth 1 long enough";
+
+    struct Case {
+        const char* go;
+        uint64_t nodes;
+    } cases[] = {
+        {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536}, {"go nodes 1", 512},
+        {"go wtime 20", 512},  // a negative budget stops at the first check
+    };
+    for (const Case& c : cases) {
+        // a fresh engine: an earlier search's table entries would shorten this one
+        ASSERT_TRUE(start(korvale_path()));
+        set_position(HEAVY);
+        Lines out = search(c.go);
+        std::vector<ScoreLine> scores = score_lines(out);
+        ASSERT_EQ(scores.size(), 1u) << c.go;
+        EXPECT_EQ(scores[0].depth, 1) << c.go;
+        EXPECT_EQ(scores[0].nodes, c.nodes) << c.go;
+        EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << c.go << ": " << out.back();
+    }
+}
+
+TEST_F(GoTest, NodeLimitReportsOnlyIterationsWithinIt) {
+    Lines out = search("go nodes 1000");
+    std::vector<ScoreLine> scores = score_lines(out);
+    ASSERT_GE(scores.size(), 2u);
+    for (size_t i = 0; i < scores.size(); ++i) {
+        EXPECT_EQ(scores[i].depth, int(i) + 1);
+        EXPECT_LE(scores[i].nodes, 1024u);
+    }
+    EXPECT_TRUE(is_coordinate_move(bestmove_of(out)));
+}
+
+TEST_F(GoTest, SingleReplyGivesOneIteration) {
+    set_position(ONE_REPLY);
+    Lines out = search("go depth 10");
+    std::vector<ScoreLine> scores = score_lines(out);
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_EQ(scores[0].depth, 1);
+    EXPECT_EQ(scores[0].pv, Lines{"h1g2"});
+    EXPECT_EQ(count_prefix(out, "info depth"), 1);
+    EXPECT_EQ(bestmove_of(out), "h1g2");
+}
+
+TEST_F(GoTest, MateWithinTheDepthEndsTheDeepening) {
+    set_position(MATE_IN_TWO);
+    Lines out = search("go depth 10");
+    // the mate is complete at depth 3; that iteration ends the search and is
+    // dropped, so depth 2's move is the answer
+    EXPECT_EQ(count_prefix(out, "info depth"), 3);
+    std::vector<ScoreLine> scores = score_lines(out);
+    ASSERT_EQ(scores.size(), 2u);
+    for (const ScoreLine& s : scores) EXPECT_EQ(s.score, 30000 - 3);
+    EXPECT_EQ(bestmove_of(out), "d5f6");
+}
+
+TEST_F(GoTest, NoLegalMoveAnswers0000) {
+    struct Case {
+        const char* fen;
+        int score;
+    } cases[] = {{MATED, -30000}, {STALEMATE, 0}};
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        Lines out = search("go depth 3");
+        std::vector<ScoreLine> scores = score_lines(out);
+        ASSERT_EQ(scores.size(), 3u) << c.fen;
+        for (const ScoreLine& s : scores) {
+            EXPECT_EQ(s.score, c.score) << c.fen;
+            EXPECT_TRUE(s.pv.empty()) << c.fen;
+        }
+        EXPECT_EQ(out.back(), "bestmove 0000");
+    }
+}
+
+TEST_F(GoTest, IsreadyDuringASearchDoesNotStopIt) {
+    start_unlimited();
+    send("isready\n");
+    Lines seen = until("readyok");
+    EXPECT_EQ(count_prefix(seen, "bestmove"), 0);
+    // the search goes on and reports its next iteration
+    until("info score");
+    send("stop\n");
+    Lines rest = until("bestmove");
+    EXPECT_TRUE(is_coordinate_move(bestmove_of(rest))) << rest.back();
+    expect_quiet();
+}
+
+TEST_F(GoTest, LinesArrivingTogetherAreBothServed) {
+    start_unlimited();
+    send("isready\nstop\n");
+    Lines seen = until("bestmove");
+    EXPECT_EQ(count_prefix(seen, "readyok"), 1);
+    EXPECT_EQ(count_prefix(seen, "bestmove"), 1);
+    expect_quiet();
+}
+
+TEST_F(GoTest, QuitEmptyLineOrEndOfInputDuringASearchAnswersThenExits) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: close the input
+    } cases[] = {
+        {"quit", "quit\n"},
+        {"quit before more lines", "quit\nisready\n"},
+        {"empty line", "\n"},
+        {"end of input", nullptr},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(korvale_path()));
+        start_unlimited();
+        if (c.text) send(c.text);
+        else engine_close_input(e);
+        Lines rest = engine_read_all(e, WAIT_MS);
+        EXPECT_EQ(count_prefix(rest, "bestmove"), 1) << c.name;
+        ASSERT_FALSE(rest.empty()) << c.name;
+        EXPECT_EQ(rest.back().rfind("bestmove ", 0), 0u) << c.name << ": nothing may follow the answer";
+        EXPECT_EQ(engine_wait_exit(e, WAIT_MS), 0) << c.name;
+    }
+}
+
+TEST_F(GoTest, InfiniteHoldsItsAnswerUntilStopOrQuit) {
+    enum Ending { STOP, QUIT, END_OF_INPUT };
+    struct Case {
+        const char* name;
+        const char* fen;  // nullptr: the start position
+        const char* go;
+        const char* report;  // the search has ended by itself once this
+        int reports;         // many lines starting so have come
+        Ending ending;
+        const char* answer;  // nullptr: any move
+    } cases[] = {
+        {"depth cap", nullptr, "go infinite depth 2", "info score", 2, STOP, nullptr},
+        {"single reply", ONE_REPLY, "go infinite", "info score", 1, STOP, "h1g2"},
+        {"mate found", MATE_IN_TWO, "go infinite", "info depth 3", 1, QUIT, "d5f6"},
+        {"stalemate", STALEMATE, "go infinite", "info score cp 0 depth 127", 1, END_OF_INPUT, "0000"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(korvale_path()));
+        if (c.fen) set_position(c.fen);
+        send(std::string(c.go) + "\n");
+        Lines seen;
+        for (int i = 0; i < c.reports; ++i) {
+            Lines part = until(c.report);
+            seen.insert(seen.end(), part.begin(), part.end());
+        }
+        send("isready\n");
+        Lines more = until("readyok");
+        seen.insert(seen.end(), more.begin(), more.end());
+        if (count_prefix(seen, "bestmove")) {
+            ADD_FAILURE() << c.name << ": answered before being told to";
+            continue;
+        }
+
+        Lines rest;
+        if (c.ending == STOP) {
+            send("stop\n");
+            rest = until("bestmove");
+        } else {
+            if (c.ending == QUIT) send("quit\n");
+            else engine_close_input(e);
+            rest = engine_read_all(e, WAIT_MS);
+            EXPECT_EQ(engine_wait_exit(e, WAIT_MS), 0) << c.name;
+        }
+        ASSERT_FALSE(rest.empty()) << c.name;
+        EXPECT_EQ(count_prefix(rest, "bestmove"), 1) << c.name;
+        std::string best = bestmove_of(rest);
+        if (c.answer) EXPECT_EQ(best, c.answer) << c.name;
+        else EXPECT_TRUE(is_coordinate_move(best)) << c.name << ": " << best;
+        if (c.ending == STOP) expect_quiet();
+    }
+}
+
+TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
+    start_unlimited();
+    send("position startpos moves e2e4\n"
+         "setoption name Hash value 64\n"
+         "setoption name Verbose value false\n"
+         "eval\n"
+         "perft 1\n"
+         "uci\n"
+         "ucinewgame\n"
+         "go depth 1\n"
+         "xyzzy\n"
+         "isready\n");
+    Lines seen = until("readyok");
+    Lines replies;
+    for (const std::string& line : seen)
+        if (line.rfind("info ", 0) != 0) replies.push_back(line);
+    EXPECT_EQ(replies, (Lines{"loop_step(): unknown command \"xyzzy\"", "readyok"}));
+    send("stop\n");
+    Lines rest = until("bestmove");
+    EXPECT_EQ(count_prefix(rest, "bestmove"), 1);
+
+    EXPECT_EQ(position_text(), START_TEXT);
+    Lines uci = ask("uci\n");
+    ASSERT_EQ(uci.size(), 5u);
+    EXPECT_EQ(uci[2], "option name Hash type spin default 32 min 1 max 8192");
+    EXPECT_EQ(uci[3], "option name Verbose type check default true");
+    EXPECT_EQ(count_prefix(search("go depth 1"), "info depth"), 1);
+}
+
+TEST_F(GoTest, ClockBudgetsEndTheSearch) {
+    // each of these would run far beyond the wait if the wrong value were budgeted
+    struct Case {
+        const char* moves;  // the game so far
+        const char* go;
+    } cases[] = {
+        {"", "go wtime 200 btime 200"},
+        {"", "go movetime 100"},
+        {"", "go wtime 1000 winc 0 movetime 100000000"},  // the clock wins over movetime
+        {" moves e2e4", "go wtime 100000000 btime 200"},  // Black moves: White's clock is not used
+        {"", "go wtime 20"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ask(std::string("position startpos") + c.moves + "\n"), Lines{});
+        Lines out = search(c.go);
+        EXPECT_FALSE(score_lines(out).empty()) << c.go;
+        EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << c.go;
+    }
+}
+
+}  // namespace

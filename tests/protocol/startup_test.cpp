@@ -1,0 +1,117 @@
+// Start-up, the command loop and how lines are read.
+#include <string>
+#include <vector>
+
+#include "tests/protocol/protocol_fixture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The output after the four banner lines.
+Lines replies(const EngineRun& run) {
+    if (run.lines.size() < 4) return {"<no banner>"};
+    return Lines(run.lines.begin() + 4, run.lines.end());
+}
+
+TEST(Startup, BannerThenUciListsIdentityAndDefaults) {
+    EngineRun run = engine_run(korvale_path(), "uci\n");
+    ASSERT_GE(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], "");
+    EXPECT_EQ(run.lines[1], "Korvale 2.6 QX by Orvelle");
+    EXPECT_EQ(run.lines[2].rfind("Copyright", 0), 0u) << run.lines[2];
+    EXPECT_EQ(run.lines[3], "");
+    EXPECT_EQ(replies(run), (Lines{"id name Korvale 2.6 QX", "id author Orvelle",
+                                   "option name Hash type spin default 32 min 1 max 8192",
+                                   "option name Verbose type check default true", "uciok"}));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Startup, QuietCommandsPrintNothing) {
+    // stop outside a search, ucinewgame and a known option change are silent
+    EngineRun run = engine_run(korvale_path(), "stop\nucinewgame\nsetoption name Verbose value true\nisready\n");
+    EXPECT_EQ(replies(run), Lines{"readyok"});
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Startup, UnknownWordsAreReportedAndTheLoopGoesOn) {
+    struct Case {
+        const char* line;
+        const char* word;
+    } cases[] = {
+        {"Uci", "Uci"},
+        {"UCI", "UCI"},
+        {"\tgo", "\tgo"},  // a tab is part of the word
+        {"go\tdepth 1", "go\tdepth"},
+        {"isready?", "isready?"},
+        {"  xyzzy plugh", "xyzzy"},  // leading spaces are skipped
+    };
+    for (const Case& c : cases) {
+        EngineRun run = engine_run(korvale_path(), std::string(c.line) + "\nisready\n");
+        EXPECT_EQ(replies(run), (Lines{"loop_step(): unknown command \"" + std::string(c.word) + "\"", "readyok"}))
+            << "line: " << c.line;
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(Startup, EmptyLineQuitAndEndOfInputEndTheProgram) {
+    struct Case {
+        const char* input;
+        int readyoks;
+    } cases[] = {
+        {"isready\n\nisready\n", 1},    // an empty line ends it, it is not skipped
+        {"isready\n   \nisready\n", 1},  // so does a line of spaces
+        {"isready\nquit\nisready\n", 1},
+        {"isready\r\n\r\nisready\r\n", 1},  // CR LF around nothing is an empty line too
+        {"isready\nisready", 2},            // the last line needs no newline
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        EngineRun run = engine_run(korvale_path(), c.input);
+        EXPECT_EQ(replies(run), Lines(size_t(c.readyoks), "readyok")) << "input: " << c.input;
+        EXPECT_EQ(run.status, 0) << "input: " << c.input;
+    }
+}
+
+TEST(Startup, CarriageReturnBeforeNewlineIsIgnored) {
+    EngineRun run = engine_run(korvale_path(),
+                               "isready\r\n"
+                               "setoption name Hash value 64\r\n"
+                               "position startpos moves e2e4\r\n"
+                               "eval\r\n"
+                               "uci\r\n");
+    Lines out = replies(run);
+    ASSERT_EQ(out.size(), 1u + 10u + 5u) << ::testing::PrintToString(out);
+    EXPECT_EQ(out[0], "readyok");
+    // the CR neither joined the last move nor the option value
+    EXPECT_EQ(out[9], "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
+    EXPECT_EQ(out[13], "option name Hash type spin default 64 min 1 max 8192");
+    EXPECT_EQ(out[15], "uciok");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Startup, LongLinesAreTakenInPieces) {
+    const std::string word5000 = std::string(5000, 'x');
+    // 4095 characters fill one read exactly; the newline that follows is the
+    // end of that line, not an empty line
+    const std::string ready4095 = "isready" + std::string(4095 - 7, ' ');
+    struct Case {
+        const char* name;
+        std::string input;
+        Lines expected;
+    } cases[] = {
+        {"5000-character word",
+         word5000 + "\nisready\n",
+         {"loop_step(): unknown command \"" + std::string(4095, 'x') + "\"",
+          "loop_step(): unknown command \"" + std::string(905, 'x') + "\"", "readyok"}},
+        {"4095 characters then newline", ready4095 + "\nisready\n", {"readyok", "readyok"}},
+        {"4096 characters", ready4095 + "Z\nisready\n", {"readyok", "loop_step(): unknown command \"Z\"", "readyok"}},
+    };
+    for (const Case& c : cases) {
+        EngineRun run = engine_run(korvale_path(), c.input);
+        EXPECT_EQ(replies(run), c.expected) << c.name;
+        EXPECT_EQ(run.status, 0) << c.name;
+    }
+}
+
+}  // namespace
