@@ -5,8 +5,13 @@ ARCH    ?= x86-64
 RELEASE := build/release
 DEBUG   := build/debug
 SANITIZE := build/sanitize
+WIN32_DIR ?= build/win32
+WIN64_DIR ?= build/win64
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test test-sanitize perft-deep bench microbench debug clean
+.PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
+	fuzz fuzz-build clean
 
 all: build
 
@@ -42,6 +47,33 @@ microbench: build
 debug:
 	cmake -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(DEBUG) -j $(JOBS)
+
+# korvale.exe (32-bit x86, 16-byte entries) and korvale64.exe (64-bit,
+# 24-byte entries), cross-compiled with Debian's mingw-w64 and linked
+# statically, so they need no DLL beyond Windows' own.
+windows:
+	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
+	cmake --build $(WIN32_DIR) -j $(JOBS) --target korvale
+	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
+	cmake --build $(WIN64_DIR) -j $(JOBS) --target korvale64
+
+# Both Windows programs under wine, checked against the Linux build.
+windows-smoke: windows $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target korvale
+	tools/wine_smoke.sh $(RELEASE)/korvale $(WIN32_DIR)/korvale.exe $(WIN64_DIR)/korvale64.exe
+
+# The command interpreter under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer for FUZZ_SECONDS; a crash, leak, sanitizer
+# report or slow input fails, and leaves its input in $(FUZZ_DIR)/.
+fuzz-build:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target command_fuzz
+
+fuzz: fuzz-build
+	mkdir -p $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/tests/fuzz/command_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -max_len=8192 -dict=tests/fuzz/uci.dict -artifact_prefix=$(FUZZ_DIR)/ -print_final_stats=1 \
+	  $(FUZZ_DIR)/corpus tests/fuzz/corpus
 
 clean:
 	rm -rf build

@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -18,19 +19,26 @@ int32_t now_ms() {
 }
 
 // Characters stdio has read from standard input but not handed out yet.
+// main makes standard input unbuffered, so this is at most a character put
+// back; the test stays so that a buffered stdin would not hide a line.
 static bool stdio_holds_input() {
 #if defined(__GLIBC__)
     return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#elif defined(_WIN32) && defined(_UCRT)
-    return false;  // standard input is unbuffered, so nothing is held back
+#elif defined(_WIN32) && (defined(_UCRT) || defined(_MSC_VER))
+    return false;  // the universal CRT keeps FILE opaque; unbuffered, it holds nothing
 #elif defined(_WIN32)
-    return stdin->_cnt > 0;
+    return stdin->_cnt > 0;  // msvcrt.dll, which mingw-w64 targets by default
 #else
     return false;
 #endif
 }
 
 #ifdef _WIN32
+// On a console one key press starts the line read, which then waits for
+// Enter. Whatever fails GetConsoleMode (a pipe, a file, the NUL device, no
+// handle at all) is asked with PeekNamedPipe; only a pipe answers, and a
+// failure counts as pending: a file has its next line or its end ready, and
+// a broken or missing handle reads as the end of input.
 bool input_pending() {
     static bool initialised = false, is_pipe = false;
     static HANDLE handle;
@@ -56,5 +64,17 @@ bool input_pending() {
     // an error or a hang-up counts as pending: the read then sees the end of input
     int r = poll(&p, 1, 0);
     return r != 0;
+}
+#endif
+
+#ifdef _WIN32
+void exit_when_output_closed() {}  // no SIGPIPE: the write fails and sets the stream's error
+#else
+static void output_closed(int) { _exit(1); }
+
+void exit_when_output_closed() {
+    // a handler rather than the default action, so the status is 1 and not a
+    // signal, and so it holds even when the parent left SIGPIPE ignored
+    signal(SIGPIPE, output_closed);
 }
 #endif

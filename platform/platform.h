@@ -8,3 +8,8 @@ int32_t now_ms();
 // True when a line, or the end of input, is waiting on standard input
 // (already buffered by stdio, or readable without blocking). Never blocks.
 bool input_pending();
+// From here on, a write to standard output that finds no reader (the
+// interface went away) ends the program at once with status 1, also in the
+// middle of a search. Where writes just fail instead (Windows), the command
+// loop notices the stream's error after the command.
+void exit_when_output_closed();

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     // once, and the poll sees exactly what stdio has not yet handed out
     setvbuf(stdin, nullptr, _IONBF, 0);
     setvbuf(stdout, nullptr, _IONBF, 0);
+    exit_when_output_closed();
 
     init_bitboards();
     init_psq();
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
     option_install_defaults();
     set_fen(game_board, START_FEN);
     poll_line_handler = loop_step;
-    while (loop_step() && !quit_pending) {
+    // a failed write means the interface went away: nobody reads the replies
+    while (loop_step() && !quit_pending && !ferror(stdout)) {
     }
     hash_free();
-    return 0;
+    return ferror(stdout) ? 1 : 0;
 }

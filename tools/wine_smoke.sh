@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Runs the Windows programs under wine and checks them against the Linux
+# build: the uci reply, a short search, perft 4 and the bench total.
+#
+#   tools/wine_smoke.sh LINUX_KORVALE WIN_EXE...
+#
+# Under wine an inherited pipe fails PeekNamedPipe (ERROR_NOT_SUPPORTED), so
+# the input poll takes every query as pending input and a search blocks in
+# its line read at the first poll until a line or the end of input comes.
+# Each run therefore gets its whole input up front, ended by quit, and the
+# searches are short enough (go depth 3: under 512 nodes) or read no input
+# at all (bench, perft); the one live-pipe check sends its lines with pauses
+# and passes whether the query answers or not.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 LINUX_KORVALE WIN_EXE..." >&2
+    exit 2
+fi
+linux=$1
+shift
+for f in "$linux" "$@"; do
+    [ -x "$f" ] || [ -f "$f" ] || { echo "wine_smoke: $f not found" >&2; exit 1; }
+done
+command -v wine >/dev/null || { echo "wine_smoke: wine is not installed" >&2; exit 1; }
+
+WINEPREFIX=$(mktemp -d /tmp/korvale-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all
+# no Mono or Gecko install dialogs, and no window at all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+log=$(mktemp /tmp/korvale-wine-log.XXXXXX)
+cleanup() {
+    timeout 30 wineserver -k >/dev/null 2>&1 || true
+    rm -rf "$WINEPREFIX" "$log"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Runs one program with the given input (printf %b escapes) on its standard
+# input; sets out to its output without CR (the Windows C library writes
+# CR LF in text mode) and status to its exit status.
+run() {
+    local limit=$1 input=$2
+    shift 2
+    status=0
+    printf '%b' "$input" | timeout "$limit" "$@" >"$log" 2>/dev/null || status=$?
+    out=$(tr -d '\r' <"$log")
+}
+
+echo "wine_smoke: preparing a fresh prefix"
+timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wine_smoke: wineboot failed" >&2; exit 1; }
+
+# The Linux reference: bench total, the search transcript without times.
+drop_times='s/ time [0-9]*//; /^time(ms) = /d'
+ref_bench=$(timeout 300 "$linux" bench </dev/null | sed -n 's/^nodes = \([0-9]*\).*/\1/p')
+[ -n "$ref_bench" ] || { echo "wine_smoke: no bench total from $linux" >&2; exit 1; }
+run 60 'position startpos\ngo depth 3\nquit\n' "$linux"
+ref_search=$(printf '%s\n' "$out" | sed "$drop_times")
+echo "wine_smoke: Linux bench total $ref_bench"
+
+uci_expected='id name Korvale 2.6 QX
+id author Orvelle
+option name Hash type spin default 32 min 1 max 8192
+option name Verbose type check default true
+uciok'
+
+for exe in "$@"; do
+    name=$(basename "$exe")
+    start=$SECONDS
+
+    run 60 'uci\nquit\n' wine "$exe"
+    got=$(printf '%s\n' "$out" | sed -n '/^id name/,/^uciok/p')
+    [ "$status" = 0 ] || fail "$name uci: exit status $status"
+    [ "$got" = "$uci_expected" ] || fail "$name uci: got
+$got"
+
+    run 60 'position startpos\ngo depth 3\nquit\n' wine "$exe"
+    [ "$status" = 0 ] || fail "$name go depth 3: exit status $status"
+    printf '%s\n' "$out" | grep -q '^bestmove [a-h][1-8][a-h][1-8]' || fail "$name go depth 3: no bestmove"
+    [ "$(printf '%s\n' "$out" | sed "$drop_times")" = "$ref_search" ] ||
+        fail "$name go depth 3: differs from Linux:
+$out"
+
+    run 120 'perft 4\nquit\n' wine "$exe"
+    [ "$status" = 0 ] || fail "$name perft 4: exit status $status"
+    printf '%s\n' "$out" | grep -qx 'perft(4) = 197281' || fail "$name perft 4: $(printf '%s\n' "$out" | tail -1)"
+
+    # A search that waits for stop: served whether the pipe query answers
+    # (the poll sees each line) or fails (the search blocks until it comes).
+    status=0
+    { echo 'go infinite'; sleep 1; echo isready; sleep 1; echo stop; sleep 0.5; echo quit; } |
+        timeout 60 wine "$exe" >"$log" 2>/dev/null || status=$?
+    out=$(tr -d '\r' <"$log")
+    [ "$status" = 0 ] || fail "$name go infinite: exit status $status"
+    printf '%s\n' "$out" | grep -qx readyok || fail "$name go infinite: no readyok"
+    printf '%s\n' "$out" | grep -q '^bestmove ' || fail "$name go infinite: no bestmove after stop"
+    deepest=$(printf '%s\n' "$out" | sed -n 's/^info score .* depth \([0-9]*\) .*/\1/p' | tail -1)
+    if [ "${deepest:-0}" -le 4 ]; then
+        echo "wine_smoke: $name: the pipe query failed, the search waited for each line (depth ${deepest:-0})"
+    else
+        echo "wine_smoke: $name: the pipe query answered, the search ran on to depth $deepest"
+    fi
+
+    run 300 '' wine "$exe" bench
+    [ "$status" = 0 ] || fail "$name bench: exit status $status"
+    total=$(printf '%s\n' "$out" | sed -n 's/^nodes = \([0-9]*\).*/\1/p')
+    [ "$total" = "$ref_bench" ] || fail "$name bench: nodes = ${total:-none}, Linux $ref_bench"
+
+    echo "wine_smoke: $name checked in $((SECONDS - start)) s (bench nodes = ${total:-none})"
+done
+
+if [ "$failures" != 0 ]; then
+    echo "wine_smoke: $failures check(s) failed"
+    exit 1
+fi
+echo "wine_smoke: all checks passed"
