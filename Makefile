@@ -2,7 +2,13 @@
 # every test, `make bench` prints the benchmark.
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 ARCH    ?= x86-64
+# the portable build lives in build/release, others beside it
+ifeq ($(ARCH),x86-64)
 RELEASE := build/release
+else
+RELEASE := build/release-$(ARCH)
+endif
+PGO     := build/pgo
 DEBUG   := build/debug
 SANITIZE := build/sanitize
 WIN32_DIR ?= build/win32
@@ -11,7 +17,7 @@ FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build clean
+	fuzz fuzz-build profile-build clean
 
 all: build
 
@@ -43,6 +49,17 @@ bench: $(RELEASE)/CMakeCache.txt
 
 microbench: build
 	@for b in $(RELEASE)/bench/micro_*; do [ -x "$$b" ] && "$$b"; done
+
+# A profile-guided build trained on the bench: $(PGO)/korvale and korvale64.
+profile-build:
+	rm -rf $(PGO)
+	cmake -S . -B $(PGO) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) -DKORVALE_TESTS=OFF -DKORVALE_PGO=generate
+	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
+	$(PGO)/korvale bench </dev/null >/dev/null
+	$(PGO)/korvale64 bench </dev/null >/dev/null
+	cmake -S . -B $(PGO) -DKORVALE_PGO=use
+	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
+	@$(PGO)/korvale bench </dev/null | grep '^nodes'
 
 debug:
 	cmake -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug
