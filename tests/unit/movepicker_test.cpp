@@ -1,0 +1,329 @@
+// Move ordering: what each mode generates, how moves are scored, and the
+// order in which the picker hands them out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/move.h"
+#include "movegen/check.h"
+#include "movegen/movegen.h"
+#include "search/movepicker.h"
+#include "search/stack.h"
+
+namespace {
+
+Square sq(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
+
+std::string text(Move m) {
+    char buf[16];
+    move_to_string(m, buf, false);
+    return buf;
+}
+
+class MovePickerTest : public ::testing::Test {
+  protected:
+    Board b;
+    SearchStack rec{};
+    MovePicker p;
+
+    void SetUp() override { std::memset(history, 0, sizeof history); }
+    void TearDown() override { std::memset(history, 0, sizeof history); }
+
+    void setup(const char* fen) { ASSERT_TRUE(set_fen(b, fen)) << fen; }
+    Move mv(const char* t) { return string_to_move(b, t); }
+
+    // The generated list as picker_init left it, before any selection.
+    std::vector<std::string> generated() {
+        std::vector<std::string> out;
+        for (int i = 0; i < p.size; ++i) out.push_back(text(p.moves[i].move));
+        return out;
+    }
+    std::vector<ScoredMove> drain() {
+        std::vector<ScoredMove> out;
+        while (p.cursor < p.size) out.push_back(picker_next(b, p));
+        return out;
+    }
+    static std::vector<std::string> texts(const std::vector<ScoredMove>& v) {
+        std::vector<std::string> out;
+        for (const ScoredMove& s : v) out.push_back(text(s.move));
+        return out;
+    }
+    static int index_of(const std::vector<std::string>& v, const std::string& m) {
+        auto it = std::find(v.begin(), v.end(), m);
+        return it == v.end() ? -1 : int(it - v.begin());
+    }
+};
+
+}  // namespace
+
+TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
+    // Qxd6 loses the queen to cxd6
+    setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
+    rec.tt_move = mv("d1d6");
+    picker_init(b, p, PICK_ALL, &rec);
+    ScoredMove first = picker_next(b, p);
+    EXPECT_EQ(text(first.move), "d1d6");
+    EXPECT_EQ(first.see, SEE_UNKNOWN);
+    EXPECT_EQ(first.priority, PRIORITY_HASH_MOVE);
+
+    // without the hash move the same capture comes after every quiet move
+    rec.tt_move = MOVE_NONE;
+    picker_init(b, p, PICK_ALL, &rec);
+    std::vector<ScoredMove> out = drain();
+    EXPECT_EQ(text(out.back().move), "d1d6");
+    EXPECT_EQ(out.back().see, -920);
+    EXPECT_EQ(out.back().priority, 25 * -920);
+}
+
+TEST_F(MovePickerTest, StoredCheckFieldDoesNotHideTheHashMove) {
+    setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
+    rec.tt_move = with_check(mv("d1b3"), CHECK_DIRECT);  // Qb3 gives no check
+    picker_init(b, p, PICK_ALL, &rec);
+    ScoredMove first = picker_next(b, p);
+    EXPECT_EQ(text(first.move), "d1b3");
+    EXPECT_EQ(move_check(first.move), CHECK_NONE);  // the picker's own, not the stored one
+}
+
+TEST_F(MovePickerTest, IllegalHashMoveIsNeverHandedOut) {
+    setup(START_FEN);
+    rec.tt_move = make_move(sq("e2"), sq("e5"), PAWN, NO_PIECE, NO_PIECE, false);
+    picker_init(b, p, PICK_ALL, &rec);
+    EXPECT_EQ(p.size, 20);
+    for (const ScoredMove& s : drain()) EXPECT_LT(s.priority, PRIORITY_HASH_MOVE);
+}
+
+TEST_F(MovePickerTest, WinningCaptureBeforeKillersThenKillersInOrder) {
+    setup("4k3/8/8/3q4/4P3/8/8/4K3 w - - 0 1");
+    rec.killer[0] = mv("e1f2");
+    rec.killer[1] = mv("e1f1");
+    history[WHITE][PAWN][sq("e5")] = 1997;
+    picker_init(b, p, PICK_ALL, &rec);
+    std::vector<ScoredMove> out = drain();
+    ASSERT_GE(out.size(), 4u);
+    EXPECT_EQ(text(out[0].move), "e4d5");
+    EXPECT_EQ(out[0].see, 920);  // 1000 - 80, no exchange search
+    EXPECT_EQ(out[0].priority, 25 * 920);
+    EXPECT_EQ(texts(out)[1], "e1f2");
+    EXPECT_EQ(out[1].priority, PRIORITY_KILLER_1);
+    EXPECT_EQ(texts(out)[2], "e1f1");
+    EXPECT_EQ(out[2].priority, PRIORITY_KILLER_2);
+    EXPECT_EQ(texts(out)[3], "e4e5");
+    EXPECT_EQ(out[3].see, SEE_UNKNOWN);  // quiet moves are left to the search
+}
+
+TEST_F(MovePickerTest, HistoryAgainstTheFirstKiller) {
+    // White's pieces are generated before its pawns: Nb1c3 and Ng1f3 come
+    // before e2e4 in the list
+    struct Case {
+        const char* killer;
+        const char* history_move;
+        int value;
+        const char* first;
+    } cases[] = {
+        {"e2e4", "g1f3", 2000, "g1f3"},
+        {"e2e4", "g1f3", 1999, "g1f3"},  // tie: generated first
+        {"g1f3", "e2e4", 1999, "g1f3"},  // tie: generated first
+        {"g1f3", "e2e4", 2000, "e2e4"},  // 2000 beats 1999 from later in the list
+        {"g1f3", "e2e4", 1998, "g1f3"},
+    };
+    for (const Case& c : cases) {
+        setup(START_FEN);
+        std::memset(history, 0, sizeof history);
+        rec.killer[0] = mv(c.killer);
+        Move h = mv(c.history_move);
+        history[WHITE][move_piece(h)][move_to(h)] = c.value;
+        picker_init(b, p, PICK_ALL, &rec);
+        std::vector<std::string> out = texts(drain());
+        std::string second = std::string(c.first) == c.killer ? c.history_move : c.killer;
+        EXPECT_EQ(out[0], c.first) << c.killer << " vs " << c.history_move << " at " << c.value;
+        EXPECT_EQ(out[1], second) << c.killer << " vs " << c.history_move << " at " << c.value;
+    }
+}
+
+TEST_F(MovePickerTest, CaptureEstimateAgainstTheFirstKiller) {
+    struct Case {
+        const char* fen;
+        const char* capture;
+        int see;
+        bool before_killer;
+    } cases[] = {
+        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80, true},     // undefended pawn: 2000
+        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0, false},   // pawn for pawn
+        {"4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", -245, false},  // knight for pawn
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        rec.killer[0] = mv("e1d1");
+        picker_init(b, p, PICK_ALL, &rec);
+        std::vector<ScoredMove> out = drain();
+        std::vector<std::string> names = texts(out);
+        int at = index_of(names, c.capture);
+        ASSERT_GE(at, 0) << c.fen;
+        EXPECT_EQ(out[at].see, c.see) << c.fen;
+        EXPECT_EQ(out[at].priority, 25 * c.see) << c.fen;
+        EXPECT_EQ(at < index_of(names, "e1d1"), c.before_killer) << c.fen;
+    }
+}
+
+TEST_F(MovePickerTest, EvenExchangeRanksWithTheZeroHistoryQuietMoves) {
+    // Rxd8 Kxd8 is an even exchange: priority 0, so with nothing else
+    // scored every move keeps its generated place
+    setup("3rk3/8/8/8/8/8/8/3RK3 w - - 0 1");
+    picker_init(b, p, PICK_ALL, &rec);
+    std::vector<std::string> gen = generated();
+    std::vector<ScoredMove> out = drain();
+    EXPECT_EQ(texts(out), gen);
+    int capture = index_of(texts(out), "d1d8");
+    ASSERT_GE(capture, 0);
+    EXPECT_EQ(out[capture].see, 0);
+    EXPECT_EQ(out[capture].priority, 0);
+
+    // behind both killers and a positive counter, ahead of a negative one
+    rec.killer[0] = mv("e1e2");
+    rec.killer[1] = mv("e1f1");
+    history[WHITE][ROOK][sq("a1")] = 1;
+    history[WHITE][ROOK][sq("d2")] = -1;
+    picker_init(b, p, PICK_ALL, &rec);
+    std::vector<std::string> names = texts(drain());
+    ASSERT_EQ(names.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"e1e2", "e1f1", "d1a1"}));
+    EXPECT_EQ(names.back(), "d1d2");
+}
+
+TEST_F(MovePickerTest, EqualPrioritiesComeOutInGenerationOrder) {
+    // PICK_ALL: knights, rooks and queens, bishops and queens, king, pawns,
+    // and castling last
+    setup("r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1");
+    picker_init(b, p, PICK_ALL, &rec);
+    std::vector<std::string> gen = generated();
+    ASSERT_GE(gen.size(), 2u);
+    EXPECT_EQ(gen[gen.size() - 2], "e1g1");
+    EXPECT_EQ(gen[gen.size() - 1], "e1c1");
+    EXPECT_EQ(texts(drain()), gen);
+}
+
+TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
+    // Priorities 3 5 5 1 9 in slots A..E: E first; then C, found while
+    // scanning from A's slot after B was parked behind it; then B, A, D.
+    setup(START_FEN);
+    Move list[MAX_MOVES];
+    gen_moves(b, list);
+    p.cursor = 0;
+    p.size = 5;
+    const int priorities[5] = {3, 5, 5, 1, 9};
+    for (int i = 0; i < 5; ++i) p.moves[i] = {list[i], SEE_UNKNOWN, priorities[i]};
+    const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
+    const std::vector<std::vector<Move>> after = {
+        {E, A, C, D, B},
+        {E, C, A, D, B},
+        {E, C, B, D, A},
+        {E, C, B, A, D},
+        {E, C, B, A, D},
+    };
+    for (int k = 0; k < 5; ++k) {
+        ScoredMove& s = picker_next(b, p);
+        EXPECT_EQ(&s, &p.moves[k]);
+        EXPECT_EQ(p.cursor, k + 1);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(same_move(p.moves[i].move, after[k][i])) << "pick " << k + 1 << " slot " << i;
+    }
+}
+
+TEST_F(MovePickerTest, InCheckEveryModeYieldsAllEvasions) {
+    // Ra1 checks along the first rank; Nxa1 or a king step off the rank
+    setup("4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1");
+    Move list[MAX_MOVES];
+    int n = int(gen_evasions(b, list) - list);
+    std::vector<std::string> evasions;
+    for (int i = 0; i < n; ++i) evasions.push_back(text(list[i]));
+    std::sort(evasions.begin(), evasions.end());
+    for (PickMode mode : {PICK_ALL, PICK_CHECKS, PICK_CAPTURES}) {
+        picker_init(b, p, mode, &rec);
+        std::vector<std::string> out = texts(drain());
+        EXPECT_EQ(out[0], "c2a1") << mode;  // 500 - 325: priority 4375
+        std::sort(out.begin(), out.end());
+        EXPECT_EQ(out, evasions) << mode;
+    }
+    EXPECT_EQ(n, 4);
+}
+
+TEST_F(MovePickerTest, CapturesModeWithoutCapturesIsEmpty) {
+    setup(START_FEN);
+    picker_init(b, p, PICK_CAPTURES, &rec);
+    EXPECT_EQ(p.size, 0);
+}
+
+TEST_F(MovePickerTest, CapturesModeHasEveryPromotionButNoEnPassant) {
+    setup("1n2k3/P7/8/3pP3/8/8/8/4K3 w - d6 0 1");
+    picker_init(b, p, PICK_CAPTURES, &rec);
+    std::vector<std::string> gen = generated();
+    std::sort(gen.begin(), gen.end());
+    EXPECT_EQ(gen, (std::vector<std::string>{"a7a8n", "a7a8q", "a7b8n", "a7b8q"}));
+}
+
+TEST_F(MovePickerTest, ChecksModeGeneratesEachQuietCheckOnce) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        std::vector<std::string> expected;  // generation order
+    } cases[] = {
+        {"knight: the two squares that attack the king",
+         "4k3/8/8/8/4N3/8/8/6K1 w - - 0 1",
+         {"e4d6", "e4f6"}},
+        {"knight in front of a rook: every move, direct checks once",
+         "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1",
+         {"e4d2", "e4f2", "e4c3", "e4g3", "e4c5", "e4g5", "e4d6", "e4f6"}},
+        {"bishop in front of a rook: every move off the file",
+         "4k3/8/8/8/4B3/8/8/4RK2 w - - 0 1",
+         {"e4b1", "e4h1", "e4c2", "e4g2", "e4d3", "e4f3", "e4d5", "e4f5", "e4c6", "e4g6", "e4b7",
+          "e4h7", "e4a8"}},
+        {"pinned bishop checks only along its pin line",
+         "8/8/1k3b2/8/8/2B5/8/K7 w - - 0 1",
+         {"c3f6", "c3d4"}},
+        {"castling whether it checks or not, then rook checks",
+         "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1",
+         {"e1g1", "e1c1", "a1a8", "h1h8"}},
+    };
+    for (const Case& c : cases) {
+        setup(c.fen);
+        picker_init(b, p, PICK_CHECKS, &rec);
+        EXPECT_EQ(generated(), c.expected) << c.name;
+        for (const ScoredMove& s : drain())
+            EXPECT_EQ(move_check(s.move), gives_check(b, s.move)) << c.name << " " << text(s.move);
+    }
+}
+
+TEST(SeeEstimate, CapturesUpwardSkipTheExchangeAndPromotionsAlwaysDo) {
+    struct Case {
+        const char* fen;
+        const char* move;
+        int estimate;
+    } cases[] = {
+        {"4k3/8/2p5/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 920},     // defended queen: still 1000 - 80
+        {"4k3/8/2p5/3r4/8/4N3/8/4K3 w - - 0 1", "e3d5", 175},     // 500 - 325
+        {"4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1", "d1d6", -920},     // queen for pawn, by see
+        {"3rk3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 0},           // rook for rook, by see
+        {"4k3/8/8/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 325},       // free bishop: same value, by see
+        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80},        // free pawn, by see
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 80},        // en passant, by see
+        {"4k3/2p5/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},       // en passant, recaptured
+        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1d2", 0},         // quiet and safe
+        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1a3", -325},      // quiet onto a pawn's target
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 840},       // attacked square, no see
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8r", 340},
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8b", 165},
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", 165},
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 840},       // whatever it captures
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 165},
+    };
+    Board b;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(set_fen(b, c.fen)) << c.fen;
+        EXPECT_EQ(see_estimate(b, string_to_move(b, c.move)), c.estimate) << c.fen << " " << c.move;
+    }
+}
