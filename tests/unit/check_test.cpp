@@ -12,6 +12,7 @@
 #include "board/move.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -23,17 +24,6 @@ struct CheckCase {
     const char* move;
     int expected;
 };
-
-std::vector<std::string> load_fens() {
-    std::vector<std::string> fens;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t semi = line.find(" ;");
-        if (semi != std::string::npos) fens.push_back(line.substr(0, semi));
-    }
-    return fens;
-}
 
 // The kind the position after m says it should be: the castled rook's
 // check is direct, a checking promoted piece wins over a discovery, and

@@ -13,6 +13,7 @@
 #include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "movegen/movegen.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -55,17 +56,6 @@ int expected_score(const Board& b, bool kings_only, const Halves& t) {
     Color us = b.turn, them = ~us;
     float o = float(opening[us] - opening[them]), e = float(endgame[us] - endgame[them]);
     return int((1.0f - p) * o + p * e);
-}
-
-std::vector<std::string> load_fens() {
-    std::vector<std::string> fens;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t semi = line.find(" ;");
-        if (semi != std::string::npos) fens.push_back(line.substr(0, semi));
-    }
-    return fens;
 }
 
 char swap_case(char ch) {

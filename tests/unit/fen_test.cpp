@@ -11,37 +11,9 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/move.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-// The square named by two characters such as "e4".
-Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-// The set of the space-separated square names in text.
-Bitboard squares(const char* text) {
-    Bitboard b = 0;
-    for (const char* p = text; *p;) {
-        if (*p == ' ') {
-            ++p;
-            continue;
-        }
-        b |= Bitboard(1) << sq(p);
-        p += 2;
-    }
-    return b;
-}
-
-// Squares as text, ascending, for readable failure messages.
-std::string names(Bitboard b) {
-    std::string s;
-    for (int i = 0; i < 64; ++i)
-        if (b >> i & 1) {
-            if (!s.empty()) s += ' ';
-            s += char('a' + i % 8);
-            s += char('1' + i / 8);
-        }
-    return s.empty() ? "(empty)" : s;
-}
 
 // text in a heap block of exactly its length, so that the sanitizer
 // reports any read past the terminator.

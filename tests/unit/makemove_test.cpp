@@ -12,20 +12,9 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "movegen/movegen.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-// Squares as text, ascending, for readable failure messages.
-std::string names(Bitboard b) {
-    std::string s;
-    for (int i = 0; i < 64; ++i)
-        if (b >> i & 1) {
-            if (!s.empty()) s += ' ';
-            s += char('a' + i % 8);
-            s += char('1' + i / 8);
-        }
-    return s.empty() ? "(empty)" : s;
-}
 
 // What play_move may change and undo_move must give back: the piece
 // arrays, the side to move, the king squares, the stack depth and the
@@ -283,11 +272,7 @@ TEST(MakeMove, FiftyMoveCounter) {
 // move the incremental state equals a fresh set-up of the same position,
 // and each undo gives back the position before it.
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
-    std::vector<std::string> fens;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
-    for (std::string line; std::getline(in, line);)
-        if (size_t semi = line.find(" ;"); semi != std::string::npos)
-            fens.push_back(line.substr(0, semi));
+    std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
     AllPromotions all_promotions;
     long visited = 0;

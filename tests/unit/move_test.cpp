@@ -6,11 +6,9 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "movegen/movegen.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-// The square named by two characters such as "e4".
-Square sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 // A move between two named squares.
 Move mv(const char* from, const char* to, Piece piece, Piece capture = NO_PIECE,

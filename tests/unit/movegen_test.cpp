@@ -11,6 +11,7 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "movegen/movegen.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -62,17 +63,6 @@ void run_cases(const std::vector<GenCase>& cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
         EXPECT_EQ(generate(c), c.expected) << c.what << "\n  " << c.fen;
     }
-}
-
-std::vector<std::string> load_fens() {
-    std::vector<std::string> fens;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t semi = line.find(" ;");
-        if (semi != std::string::npos) fens.push_back(line.substr(0, semi));
-    }
-    return fens;
 }
 
 constexpr const char* START_MOVES =

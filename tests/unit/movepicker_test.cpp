@@ -13,16 +13,9 @@
 #include "movegen/movegen.h"
 #include "search/movepicker.h"
 #include "search/stack.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-Square sq(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
-
-std::string text(Move m) {
-    char buf[16];
-    move_to_string(m, buf, false);
-    return buf;
-}
 
 class MovePickerTest : public ::testing::Test {
   protected:

@@ -21,16 +21,9 @@
 #include "search/stack.h"
 #include "search/think.h"
 #include "search/tt.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-Square sq(const char* s) { return (s[0] - 'a') + 8 * (s[1] - '1'); }
-
-std::string text(Move m) {
-    char buf[16];
-    move_to_string(m, buf, false);
-    return buf;
-}
 
 // "0000" is the null move.
 void play_text(Board& b, const std::string& t) {
@@ -382,13 +375,10 @@ TEST(MoveIsLegal, StoredMoveRules) {
 }
 
 TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
-    std::string line;
     Board b;
     int positions = 0;
     underpromotions = true;
-    while (std::getline(in, line)) {
-        std::string fen = line.substr(0, line.find(" ;"));
+    for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(b, fen.c_str())) << fen;
         ++positions;
         Move list[MAX_MOVES];
