@@ -1,20 +1,13 @@
 // Static evaluation with the pawn-structure entry found in the cache, and
 // with it missing so the pawn terms are computed afresh.
-#include <benchmark/benchmark.h>
+#include "bench/bench_support.h"
 
-#include "board/bitboards.h"
 #include "board/board.h"
-#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/psq.h"
 
 namespace {
-
-struct NamedFen {
-    const char* name;
-    const char* fen;
-};
 
 // Middlegames of different pawn shapes: symmetrical, hanging pawns,
 // opposite castling with a half-open file, and a piece-heavy tangle.
@@ -26,24 +19,17 @@ constexpr NamedFen POSITIONS[] = {
 };
 constexpr int POSITION_COUNT = int(sizeof POSITIONS / sizeof POSITIONS[0]);
 
-Board board;
-
-bool set_up(benchmark::State& state) {
-    const NamedFen& p = POSITIONS[state.range(0)];
-    state.SetLabel(p.name);
-    if (!set_fen(board, p.fen)) {
-        state.SkipWithError("FEN refused");
-        return false;
-    }
+bool set_up_eval(benchmark::State& state) {
+    if (!set_up(state, POSITIONS)) return false;
     // The first evaluation of the process empties the whole cache; do it
     // here, and leave the position's entry filled.
-    benchmark::DoNotOptimize(evaluate(board));
+    benchmark::DoNotOptimize(evaluate(bench_board));
     return true;
 }
 
 void BM_EvaluateWarm(benchmark::State& state) {
-    if (!set_up(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(evaluate(board));
+    if (!set_up_eval(state)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate(bench_board));
 }
 BENCHMARK(BM_EvaluateWarm)->DenseRange(0, POSITION_COUNT - 1);
 
@@ -53,13 +39,13 @@ BENCHMARK(BM_EvaluateWarm)->DenseRange(0, POSITION_COUNT - 1);
 // the whole table). The store leaves the slot's line in the first-level
 // cache, so this times the pawn terms' computation, not a memory miss.
 void BM_EvaluateCold(benchmark::State& state) {
-    if (!set_up(state)) return;
-    uint64_t key = board.st->pawn_key;
+    if (!set_up_eval(state)) return;
+    uint64_t key = bench_board.st->pawn_key;
     PawnEntry& slot = pawn_cache[key & (PAWN_CACHE_SIZE - 1)];
     for (auto _ : state) {
         slot.key = ~key;
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(evaluate(board));
+        benchmark::DoNotOptimize(evaluate(bench_board));
     }
     if (slot.key != key) state.SkipWithError("evaluation did not refill the pawn slot");
 }
@@ -67,13 +53,4 @@ BENCHMARK(BM_EvaluateCold)->DenseRange(0, POSITION_COUNT - 1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    init_bitboards();
-    init_psq();
-    init_zobrist();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KORVALE_BENCHMARK_MAIN()
