@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <conio.h>
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sys/mman.h>
 #include <signal.h>
 #include <unistd.h>
 #endif
@@ -77,4 +79,22 @@ void exit_when_output_closed() {
     // signal, and so it holds even when the parent left SIGPIPE ignored
     signal(SIGPIPE, output_closed);
 }
+#endif
+
+#ifdef _WIN32
+void* table_alloc(size_t bytes) { return std::malloc(bytes); }
+void table_free(void* block) { std::free(block); }
+#else
+void* table_alloc(size_t bytes) {
+    constexpr size_t HUGE_PAGE = size_t(2) << 20;
+    if (bytes < HUGE_PAGE) return std::malloc(bytes);
+    size_t rounded = (bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    if (rounded < bytes) return nullptr;
+    void* block = std::aligned_alloc(HUGE_PAGE, rounded);
+#ifdef MADV_HUGEPAGE
+    if (block) madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+void table_free(void* block) { std::free(block); }
 #endif

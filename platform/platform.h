@@ -1,6 +1,7 @@
 // The little the engine needs from the operating system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Milliseconds since the first call; steady, never goes back.
@@ -13,3 +14,8 @@ bool input_pending();
 // middle of a search. Where writes just fail instead (Windows), the command
 // loop notices the stream's error after the command.
 void exit_when_output_closed();
+// A block for a large table, aligned and, where the system offers it,
+// backed by huge pages so that random probes do not miss the TLB; nullptr
+// when the memory cannot be had. Contents are undefined.
+void* table_alloc(size_t bytes);
+void table_free(void* block);

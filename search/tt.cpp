@@ -1,5 +1,7 @@
 #include "search/tt.h"
 
+#include "platform/platform.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -16,12 +18,16 @@ bool hash_resize(uint64_t budget) {
     uint64_t count = hash_slots_for(budget);
     if (count == old_count) return true;
     if (count == 0 || count > SIZE_MAX / sizeof(HashEntry)) return false;
-    void* grown = std::realloc(tt.entries, size_t(count * sizeof(HashEntry)));
-    if (!grown) return false;
-    tt.entries = static_cast<HashEntry*>(grown);
+    // a fresh block rather than realloc: the platform layer aligns it for
+    // huge pages; the common part is kept and a grown part starts empty
+    HashEntry* entries = static_cast<HashEntry*>(table_alloc(size_t(count * sizeof(HashEntry))));
+    if (!entries) return false;
+    uint64_t kept = count < old_count ? count : old_count;
+    if (kept) std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
+    std::memset(entries + kept, 0, size_t((count - kept) * sizeof(HashEntry)));
+    table_free(tt.entries);
+    tt.entries = entries;
     tt.count = count;
-    if (count > old_count)
-        std::memset(tt.entries + old_count, 0, size_t((count - old_count) * sizeof(HashEntry)));
     return true;
 }
 
@@ -30,7 +36,7 @@ void hash_clear() {
 }
 
 void hash_free() {
-    std::free(tt.entries);
+    table_free(tt.entries);
     tt.entries = nullptr;
     tt.count = 0;
 }
