@@ -26,12 +26,8 @@ void play_move_pieces(Board& b, Move m) {
 
         if (piece != PAWN) {
             st->ep = NO_SQUARE;
-            if (piece == ROOK) {
-                if (from == (us == WHITE ? 7 : 63)) st->crights &= ~(1u << (2 * us));
-                else if (from == (us == WHITE ? 0 : 56)) st->crights &= ~(2u << (2 * us));
-            } else if (piece == KING) {
+            if (piece == KING) {
                 b.king_sq[us] = to;
-                st->crights &= ~(3u << (2 * us));
                 Square base = us == WHITE ? 0 : 56;
                 if (file_of(to) == file_of(from) + 2) {
                     remove_piece(b, us, ROOK, base + 7, true);
@@ -47,10 +43,7 @@ void play_move_pieces(Board& b, Move m) {
             st->ep = to - from == 2 * forward ? from + forward : NO_SQUARE;
             if (move_is_ep(m)) remove_piece(b, them, PAWN, to - forward, true);
         }
-        if (capture == ROOK) {
-            if (to == (us == WHITE ? 56 : 0)) st->crights &= ~(2u << (2 * them));
-            else if (to == (us == WHITE ? 63 : 7)) st->crights &= ~(1u << (2 * them));
-        }
+        st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
     }
 
     b.turn = them;

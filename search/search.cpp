@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "board/makemove.h"
@@ -12,12 +13,12 @@
 
 bool verbose = true;
 
-// play_move, fetching the new position's table slot while its attack sets
-// are computed.
+// play_move, checking in debug builds that the key fetched ahead of it was
+// the right one.
 static inline void play(Board& b, Move m) {
-    play_move_pieces(b, m);
-    hash_prefetch(hash_key(b));
-    update_derived(b);
+    [[maybe_unused]] uint64_t expected = key_after(b, m);
+    play_move(b, m);
+    assert(hash_key(b) == expected);
 }
 
 bool is_draw(const Board& b) {
@@ -83,6 +84,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
+        hash_prefetch(key_after(b, m));  // the slot arrives while the move is judged
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int check = move_check(m);
@@ -178,6 +180,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         if (b.st->piece_psq[b.turn] != 0 && depth >= 2) {
             int r = depth >= 8 ? depth / 2 : 4;
             if (r >= depth || static_eval >= bt) {
+                hash_prefetch(key_after(b, MOVE_NONE));
                 play(b, MOVE_NONE);
                 int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
@@ -202,6 +205,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
+        hash_prefetch(key_after(b, m));
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int taken = mp.cursor;

@@ -41,12 +41,7 @@ void hash_free() {
     tt.count = 0;
 }
 
-uint64_t hash_key(const Board& b) {
-    const GameState* st = b.st;
-    uint64_t key = st->key ^ zobrist_castling[st->crights];
-    if (st->ep != NO_SQUARE) key ^= zobrist_ep[st->ep];
-    return key;
-}
+uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
 
 static uint64_t entry_key(const HashEntry& e) {
 #ifdef KORVALE_TT24
