@@ -9,12 +9,22 @@ int see(const Board& b, Square from, Square to) {
 
     Bitboard occ = b.st->occ;
     Piece captured = b.piece_on[to];
-    if (to == b.st->ep && mover == PAWN) {
+    bool en_passant = to == b.st->ep && mover == PAWN;
+    if (en_passant) {
         captured = PAWN;
         occ &= ~bit[us == WHITE ? to - 8 : to + 8];
     }
     gain[0] = see_value[captured];
     occ &= ~bit[from];
+
+    // Nothing of theirs attacks the square, and no slider of theirs stands on
+    // the line from the square through from, which the move could open: no
+    // exchange follows. The board's attack set of the side not to move
+    // answers that without a lookup.
+    const Bitboard* theirs = b.piece_bb[side];
+    if (us == b.turn && !en_passant && !(b.st->attacked & bit[to]) &&
+        !(ray_beyond[to][from] & (theirs[BISHOP] | theirs[ROOK] | theirs[QUEEN])))
+        return gain[0] + (mover == PAWN && promotes ? SEE_PROMOTION_BONUS : 0);
 
     Bitboard rooks = pb[WHITE][ROOK] | pb[BLACK][ROOK] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
     Bitboard bishops = pb[WHITE][BISHOP] | pb[BLACK][BISHOP] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
@@ -37,9 +47,13 @@ int see(const Board& b, Square from, Square to) {
         Bitboard candidates = 0;
         for (; k <= KING; k = Piece(k + 1))
             if ((candidates = attackers & pb[side][k])) break;
-        occ &= ~bit[lsb_index(candidates)];
-        attackers = (attackers | (rooks & rook_attacks(to, occ)) | (bishops & bishop_attacks(to, occ))) &
-                    occ;
+        Square s = lsb_index(candidates);
+        occ &= ~bit[s];
+        // only a line through the square just emptied can open: none for a
+        // knight, a diagonal for a pawn
+        if (rook_pseudo[to] & bit[s]) attackers |= rooks & rook_attacks(to, occ);
+        else if (bishop_pseudo[to] & bit[s]) attackers |= bishops & bishop_attacks(to, occ);
+        attackers &= occ;
         gain[n + 1] = see_value[on_square] - gain[n];
         if (k == PAWN && promotes) {
             gain[n + 1] += SEE_PROMOTION_BONUS;
