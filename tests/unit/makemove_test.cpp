@@ -13,6 +13,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "uci/diagnostics.h"
 
 namespace {
 
@@ -114,34 +115,9 @@ Move legal_move(const Board& b, const char* text) {
 
 // The FEN of b as its own fields say (placement, side, rights, en passant).
 std::string fen_of(const Board& b) {
-    std::string fen;
-    for (int r = 7; r >= 0; --r) {
-        int empty = 0;
-        for (int f = 0; f < 8; ++f) {
-            Square s = r * 8 + f;
-            if (b.piece_on[s] == NO_PIECE) {
-                ++empty;
-                continue;
-            }
-            if (empty) fen += char('0' + empty);
-            empty = 0;
-            fen += (color_on(b, s) == WHITE ? WHITE_LETTERS : BLACK_LETTERS)[b.piece_on[s]];
-        }
-        if (empty) fen += char('0' + empty);
-        if (r) fen += '/';
-    }
-    fen += b.turn == WHITE ? " w " : " b ";
-    for (int i = 0; i < 4; ++i)
-        if (b.st->crights >> i & 1) fen += "KQkq"[i];
-    if (!b.st->crights) fen += '-';
-    fen += ' ';
-    if (b.st->ep == NO_SQUARE) {
-        fen += '-';
-    } else {
-        fen += char('a' + b.st->ep % 8);
-        fen += char('1' + b.st->ep / 8);
-    }
-    return fen;
+    char text[128];
+    position_text(b, text);
+    return text;
 }
 
 Snapshot saved[2];
