@@ -1,5 +1,7 @@
 // The benchmark: its listing, its signature total, and the start that
 // follows it. Each run takes seconds, so each program runs it once.
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,24 @@ const Lines FEN_LINES = {
     "fen: 4k2r/1pb2ppp/1p2p3/1R1p4/3P4/2r1PN2/P4PPP/1R4K1 b - - 3 22, depth: 12",
     "fen: 3q2k1/pb3p1p/4pbp1/2r5/PpN2N2/1P2P2P/5PP1/Q2R2K1 b - - 4 26, depth: 12",
 };
+
+// The benchmark's whole output as an independent implementation prints it,
+// times left out: every position line, every score line, the total.
+Lines reference_listing() {
+    Lines lines;
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/bench_reference.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The lines up to and including the total, with their times taken out.
+Lines without_times(const Lines& lines, size_t total_index) {
+    static const std::regex TIME(" time [0-9]+ "), TOTAL_TIME("\ttime = .*$");
+    Lines out;
+    for (size_t i = 0; i <= total_index && i < lines.size(); ++i)
+        out.push_back(std::regex_replace(std::regex_replace(lines[i], TIME, " "), TOTAL_TIME, ""));
+    return out;
+}
 
 // Checks the benchmark part of a run's output and returns the lines after
 // the banner that follows it.
@@ -62,6 +82,7 @@ Lines check_bench(const Lines& lines, const char* program) {
                 is_number_between(total.substr(0, point), std::string("nodes = ") + BENCH_TOTAL + "\ttime = ", "") &&
                 is_decimal(total.substr(point + 1)))
         << program << ": " << total;
+    EXPECT_EQ(without_times(lines, i), reference_listing()) << program;
     EXPECT_EQ(lines[i + 1].rfind("Copyright", 0), 0u) << program << ": " << lines[i + 1];
     EXPECT_EQ(lines[i + 2], "") << program;
     return Lines(lines.begin() + long(i) + 3, lines.end());
