@@ -69,9 +69,9 @@ debug:
 # 24-byte entries), cross-compiled with Debian's mingw-w64 and linked
 # statically, so they need no DLL beyond Windows' own.
 windows:
-	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
+	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH=i686 -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
 	cmake --build $(WIN32_DIR) -j $(JOBS) --target korvale
-	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
+	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DMINGW_ARCH=x86_64 -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF
 	cmake --build $(WIN64_DIR) -j $(JOBS) --target korvale64
 
 # Both Windows programs under wine, checked against the Linux build.
