@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-void play_move_pieces(Board& b, Move m) {
+void play_move(Board& b, Move m) {
     Color us = b.turn, them = ~us;
     assert(b.st + 1 < b.states + STATE_STACK_SIZE);
     assert(is_null_move(m) || (b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)])));
@@ -48,6 +48,7 @@ void play_move_pieces(Board& b, Move m) {
 
     b.turn = them;
     st->key ^= zobrist_turn;
+    update_derived(b);
 }
 
 void undo_move(Board& b) {

@@ -4,14 +4,7 @@
 #include "board/board.h"
 
 // Plays a legal move (or the null move) for the side to move.
-// play_move in two halves: the pieces, keys and rights, then the derived
-// check and attack sets. The search starts fetching the new position's
-// table slot in between, while the derived sets are computed.
-void play_move_pieces(Board& b, Move m);
-inline void play_move(Board& b, Move m) {
-    play_move_pieces(b, m);
-    update_derived(b);
-}
+void play_move(Board& b, Move m);
 // Castling rights that survive a move from or to each square: a king or
 // rook leaving its home square, or a rook taken there, ends the right. A
 // right still set means its king and rook stand at home, so masking by
