@@ -1,9 +1,8 @@
 #include "search/tt.h"
 
-#include "platform/platform.h"
-
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/platform.h"
 
 TransTable tt = {nullptr, 0};
 
