@@ -31,8 +31,16 @@ static void add(PhaseScore& s, Color c, int opening, int endgame) {
     s.endgame[c] = int16_t(s.endgame[c] + endgame);
 }
 
+// Squares in a set of at most 15, by instruction or by folding.
+template <bool HW_POPCOUNT>
+[[gnu::always_inline]] inline int count(Bitboard b) {
+    if constexpr (HW_POPCOUNT) return __builtin_popcountll(b);
+    else return popcount15(b);
+}
+
 // Mobility, the seventh rank and the king attack of one colour's pieces.
-static void eval_pieces(const Board& b, Color us, PhaseScore& s) {
+template <bool HW_POPCOUNT>
+[[gnu::always_inline]] inline void eval_pieces(const Board& b, Color us, PhaseScore& s) {
     Color them = ~us;
     const Bitboard* own = b.piece_bb[us];
     const GameState* st = b.st;
@@ -43,7 +51,7 @@ static void eval_pieces(const Board& b, Color us, PhaseScore& s) {
 
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
         Bitboard a = knight_att[pop_lsb(pieces)] & area;
-        int v = 4 * popcount15(a) - 12;
+        int v = 4 * count<HW_POPCOUNT>(a) - 12;
         add(s, us, v, v);
         if (a & (zone | checks)) {
             ++attackers;
@@ -58,7 +66,7 @@ static void eval_pieces(const Board& b, Color us, PhaseScore& s) {
         Square sq = pop_lsb(pieces);
         Piece k = b.piece_on[sq];
         Bitboard a = rook_attacks(sq, occ_rooks) & area;
-        int n = popcount15(a) - 5;
+        int n = count<HW_POPCOUNT>(a) - 5;
         add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
         if ((bit[sq] & seventh) && seventh_matters) {
             if (k == ROOK) add(s, us, 20, 40);
@@ -75,7 +83,7 @@ static void eval_pieces(const Board& b, Color us, PhaseScore& s) {
         Square sq = pop_lsb(pieces);
         Piece k = b.piece_on[sq];
         Bitboard a = bishop_attacks(sq, occ_bishops) & area;
-        int n = popcount15(a) - 4;
+        int n = count<HW_POPCOUNT>(a) - 4;
         add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
         if (a & zone) {
             ++attackers;
@@ -100,7 +108,8 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
     }
 }
 
-int evaluate(const Board& b) {
+template <bool HW_POPCOUNT>
+[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
     const GameState* st = b.st;
     PhaseScore s;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
@@ -111,14 +120,14 @@ int evaluate(const Board& b) {
         }
     } else {
         for (int c = WHITE; c <= BLACK; ++c) {
-            int pair = popcount15(b.piece_bb[c][BISHOP]) >= 2 ? 50 : 0;
+            int pair = count<HW_POPCOUNT>(b.piece_bb[c][BISHOP]) >= 2 ? 50 : 0;
             s.opening[c] = int16_t(st->psq[c][OPENING] + pair);
             s.endgame[c] = int16_t(st->psq[c][ENDGAME] + pair);
         }
     }
 
-    eval_pieces(b, WHITE, s);
-    eval_pieces(b, BLACK, s);
+    eval_pieces<HW_POPCOUNT>(b, WHITE, s);
+    eval_pieces<HW_POPCOUNT>(b, BLACK, s);
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
     eval_passers(b, s, eval_pawns(b, s));
@@ -132,3 +141,19 @@ int evaluate(const Board& b) {
     float blended = (1.0f - p) * opening + p * endgame;
     return int(blended);
 }
+
+int evaluate_portable(const Board& b) { return evaluate_with<false>(b); }
+
+#ifdef KORVALE_EVAL_DISPATCH
+__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b) { return evaluate_with<true>(b); }
+
+// Asked once, before main; the branch then always goes the same way.
+static const bool cpu_has_popcnt = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") != 0;
+}();
+
+int evaluate(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
+#else
+int evaluate(const Board& b) { return evaluate_portable(b); }
+#endif

@@ -15,5 +15,15 @@ constexpr int mobility_weight[2][6] = {{0, 4, 5, 2, 1, 0}, {0, 4, 5, 4, 2, 0}};
 constexpr int king_attack_weight[6] = {0, 2, 2, 3, 5, 0};
 
 int evaluate(const Board& b);
+
+// Population counts are much of the evaluation's work. A build for any
+// x86 processor also carries a copy that uses the instruction, and
+// evaluate takes it where the processor has one; both give the same score.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
+#define KORVALE_EVAL_DISPATCH 1
+int evaluate_popcnt(const Board& b);
+#endif
+// The evaluation as the build's target counts.
+int evaluate_portable(const Board& b);
 // Pawnless material with which neither side can usually win.
 bool drawish_material(const Board& b);

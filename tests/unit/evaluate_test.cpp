@@ -257,3 +257,21 @@ TEST(Evaluate, ColourMirrorAndSideToMove) {
         }
     }
 }
+
+// Both copies of the evaluation score every position alike, a move beyond
+// the reference positions included.
+#ifdef KORVALE_EVAL_DISPATCH
+TEST(Evaluate, InstructionCountMatchesFolding) {
+    if (!__builtin_cpu_supports("popcnt")) GTEST_SKIP() << "no population-count instruction";
+    for (const std::string& fen : load_fens()) {
+        ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+        EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen;
+        Move list[MAX_MOVES];
+        for (Move* p = list, *end = gen_moves(board, list); p != end; ++p) {
+            play_move(board, *p);
+            EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen << " after " << text(*p);
+            undo_move(board);
+        }
+    }
+}
+#endif
