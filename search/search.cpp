@@ -84,7 +84,6 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
-        hash_prefetch(key_after(b, m));  // the slot arrives while the move is judged
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int check = move_check(m);
@@ -103,6 +102,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
+        hash_prefetch(key_after(b, m));  // most captures here are pruned: fetch only for the played
         play(b, m);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
