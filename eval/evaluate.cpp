@@ -26,11 +26,6 @@ bool drawish_material(const Board& b) {
     return false;
 }
 
-static void add(PhaseScore& s, Color c, int opening, int endgame) {
-    s.opening[c] = int16_t(s.opening[c] + opening);
-    s.endgame[c] = int16_t(s.endgame[c] + endgame);
-}
-
 // Squares in a set of at most 15, by instruction or by folding.
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline int count(Bitboard b) {
@@ -39,6 +34,8 @@ template <bool HW_POPCOUNT>
 }
 
 // Mobility, the seventh rank and the king attack of one colour's pieces.
+// Sums go into plain ints and reach the 16-bit score once: the score wraps
+// modulo 2^16 either way, so the order of the terms cannot change it.
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline void eval_pieces(const Board& b, Color us, PhaseScore& s) {
     Color them = ~us;
@@ -47,51 +44,62 @@ template <bool HW_POPCOUNT>
     Bitboard area = ~own[PAWN] & ~st->attacks[them][0];
     Square their_king = b.king_sq[them];
     Bitboard zone = king_att[their_king], checks = knight_att[their_king];
-    int attackers = 0, weight = 0;
+    int opening = 0, endgame = 0, attackers = 0, weight = 0;
 
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
         Bitboard a = knight_att[pop_lsb(pieces)] & area;
         int v = 4 * count<HW_POPCOUNT>(a) - 12;
-        add(s, us, v, v);
+        opening += v;
+        endgame += v;
         if (a & (zone | checks)) {
             ++attackers;
             weight += king_attack_weight[KNIGHT];
         }
     }
 
+    // rook moves see through the own rooks, bishop moves through the own
+    // bishops; a queen counts as both, each half on its own
+    Bitboard occ_rooks = st->occ & ~own[ROOK], occ_bishops = st->occ & ~own[BISHOP];
+    int rook_moves = 0, bishop_moves = 0, queen_moves = 0;
+    for (Bitboard pieces = own[ROOK]; pieces;) {
+        Bitboard a = rook_attacks(pop_lsb(pieces), occ_rooks) & area;
+        rook_moves += count<HW_POPCOUNT>(a) - 5;
+        if (a & zone) {
+            ++attackers;
+            weight += king_attack_weight[ROOK];
+        }
+    }
+    for (Bitboard pieces = own[BISHOP]; pieces;) {
+        Bitboard a = bishop_attacks(pop_lsb(pieces), occ_bishops) & area;
+        bishop_moves += count<HW_POPCOUNT>(a) - 4;
+        if (a & zone) {
+            ++attackers;
+            weight += king_attack_weight[BISHOP];
+        }
+    }
+    for (Bitboard pieces = own[QUEEN]; pieces;) {
+        Square sq = pop_lsb(pieces);
+        Bitboard r = rook_attacks(sq, occ_rooks) & area, d = bishop_attacks(sq, occ_bishops) & area;
+        queen_moves += count<HW_POPCOUNT>(r) - 5 + count<HW_POPCOUNT>(d) - 4;
+        int hits = ((r & zone) != 0) + ((d & zone) != 0);
+        attackers += hits;
+        weight += hits * king_attack_weight[QUEEN];
+    }
+    opening += rook_moves * mobility_weight[OPENING][ROOK] + bishop_moves * mobility_weight[OPENING][BISHOP] +
+               queen_moves * mobility_weight[OPENING][QUEEN];
+    endgame += rook_moves * mobility_weight[ENDGAME][ROOK] + bishop_moves * mobility_weight[ENDGAME][BISHOP] +
+               queen_moves * mobility_weight[ENDGAME][QUEEN];
+
     Bitboard seventh = start_rank[them];
-    bool seventh_matters = (b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us]);
-    Bitboard occ_rooks = st->occ & ~own[ROOK];
-    for (Bitboard pieces = own[ROOK] | own[QUEEN]; pieces;) {
-        Square sq = pop_lsb(pieces);
-        Piece k = b.piece_on[sq];
-        Bitboard a = rook_attacks(sq, occ_rooks) & area;
-        int n = count<HW_POPCOUNT>(a) - 5;
-        add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
-        if ((bit[sq] & seventh) && seventh_matters) {
-            if (k == ROOK) add(s, us, 20, 40);
-            else add(s, us, 10, 20);
-        }
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[k];
-        }
+    if ((b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us])) {
+        int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh), queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
+        opening += 20 * rooks + 10 * queens;
+        endgame += 40 * rooks + 20 * queens;
     }
 
-    Bitboard occ_bishops = st->occ & ~own[BISHOP];
-    for (Bitboard pieces = own[BISHOP] | own[QUEEN]; pieces;) {
-        Square sq = pop_lsb(pieces);
-        Piece k = b.piece_on[sq];
-        Bitboard a = bishop_attacks(sq, occ_bishops) & area;
-        int n = count<HW_POPCOUNT>(a) - 4;
-        add(s, us, n * mobility_weight[OPENING][k], n * mobility_weight[ENDGAME][k]);
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[k];
-        }
-    }
-
-    add(s, us, weight * attackers, 0);
+    opening += weight * attackers;
+    s.opening[us] = int16_t(s.opening[us] + opening);
+    s.endgame[us] = int16_t(s.endgame[us] + endgame);
 }
 
 // Attacked enemy pieces that their pawns do not guard (or ours hit), and
@@ -102,10 +110,14 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
     Bitboard pieces = b.all[them] & ~b.piece_bb[them][PAWN];
     Bitboard targets = (pieces & (~st->attacks[them][0] | st->attacks[us][0])) |
                        (b.piece_bb[them][PAWN] & ~st->attacks[them][1]);
+    int opening = 0, endgame = 0;
     for (targets &= st->attacks[us][1]; targets;) {
         int v = piece_value[OPENING][b.piece_on[pop_lsb(targets)]] >> 5;
-        add(s, us, v + 5, v + 10);
+        opening += v + 5;
+        endgame += v + 10;
     }
+    s.opening[us] = int16_t(s.opening[us] + opening);
+    s.endgame[us] = int16_t(s.endgame[us] + endgame);
 }
 
 template <bool HW_POPCOUNT>
