@@ -105,7 +105,8 @@ constexpr int move_check(Move m) { return int((m >> 22) & 3); }
 constexpr Move with_check(Move m, int check) { return (m & ~(3u << 22)) | Move(check) << 22; }
 constexpr bool is_null_move(Move m) { return (m & MOVE_IDENTITY_MASK) == 0; }
 constexpr bool same_move(Move a, Move b) { return ((a ^ b) & MOVE_IDENTITY_MASK) == 0; }
-// Quiet: no capture, no en passant, no promotion.
+// Quiet: no capture, no en passant, no promotion; the three fields are
+// adjacent, so one mask tests them together.
 constexpr bool move_is_quiet(Move m) {
-    return move_capture(m) == NO_PIECE && !move_is_ep(m) && move_promotion(m) == NO_PIECE;
+    return (m & (0x7Fu << 15)) == (Move(NO_PIECE) << 15 | Move(NO_PIECE) << 18);
 }
