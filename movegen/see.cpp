@@ -1,6 +1,6 @@
 #include "movegen/see.h"
 
-int see(const Board& b, Square from, Square to) {
+int see_exchange(const Board& b, Square from, Square to) {
     Color us = color_on(b, from), side = ~us;
     Piece mover = b.piece_on[from];
     bool promotes = (promotion_rank[us] & bit[to]) != 0;
@@ -16,15 +16,6 @@ int see(const Board& b, Square from, Square to) {
     }
     gain[0] = see_value[captured];
     occ &= ~bit[from];
-
-    // Nothing of theirs attacks the square, and no slider of theirs stands on
-    // the line from the square through from, which the move could open: no
-    // exchange follows. The board's attack set of the side not to move
-    // answers that without a lookup.
-    const Bitboard* theirs = b.piece_bb[side];
-    if (us == b.turn && !en_passant && !(b.st->attacked & bit[to]) &&
-        !(ray_beyond[to][from] & (theirs[BISHOP] | theirs[ROOK] | theirs[QUEEN])))
-        return gain[0] + (mover == PAWN && promotes ? SEE_PROMOTION_BONUS : 0);
 
     Bitboard rooks = pb[WHITE][ROOK] | pb[BLACK][ROOK] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
     Bitboard bishops = pb[WHITE][BISHOP] | pb[BLACK][BISHOP] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];

@@ -7,5 +7,22 @@
 constexpr int see_value[7] = {80, 325, 325, 500, 1000, 16000, 0};
 constexpr int SEE_PROMOTION_BONUS = 920;
 
+// The exchange itself, for when something can answer the move.
+int see_exchange(const Board& b, Square from, Square to);
+
 // Balance for the side of the piece on from, which moves to to first.
-int see(const Board& b, Square from, Square to);
+// Inline for the common case, where nothing of theirs attacks the square
+// and no slider of theirs stands on the line from the square through from
+// (which the move could open): then no exchange follows, and the board's
+// attack set of the side not to move answers that without a lookup.
+inline int see(const Board& b, Square from, Square to) {
+    Color us = color_on(b, from);
+    Piece mover = b.piece_on[from];
+    const Bitboard* theirs = b.piece_bb[~us];
+    if (us == b.turn && !(b.st->attacked & bit[to]) && !(to == b.st->ep && mover == PAWN) &&
+        !(ray_beyond[to][from] & (theirs[BISHOP] | theirs[ROOK] | theirs[QUEEN]))) {
+        bool promotes = mover == PAWN && (promotion_rank[us] & bit[to]);
+        return see_value[b.piece_on[to]] + (promotes ? SEE_PROMOTION_BONUS : 0);
+    }
+    return see_exchange(b, from, to);
+}
