@@ -20,6 +20,9 @@ constexpr int passed_bonus[8] = {0, 5, 15, 20, 40, 65, 95, 0};
 extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 extern bool pawn_cache_stale;
 
+// Starts loading the slot of a pawn key into the cache.
+inline void pawn_prefetch(uint64_t key) { __builtin_prefetch(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
+
 // Adds the cached pawn terms to score and returns the passed pawns.
 Bitboard eval_pawns(const Board& b, PhaseScore& score);
 // Adds the passed-pawn terms that the cache cannot hold.

@@ -6,6 +6,7 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "eval/evaluate.h"
+#include "eval/pawns.h"
 #include "eval/psq.h"
 #include "search/limits.h"
 #include "search/movepicker.h"
@@ -19,6 +20,8 @@ static inline void play(Board& b, Move m) {
     [[maybe_unused]] uint64_t expected = key_after(b, m);
     play_move(b, m);
     assert(hash_key(b) == expected);
+    // a new pawn arrangement: its cache slot loads while the child probes the table
+    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
 }
 
 bool is_draw(const Board& b) {
