@@ -80,12 +80,29 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 ScoredMove& picker_next(const Board& b, MovePicker& p) {
     assert(p.cursor < p.size);
     int c = p.cursor;
-    for (int j = c + 1; j < p.size; ++j)
-        if (p.moves[j].priority > p.moves[c].priority) {
-            ScoredMove t = p.moves[c];
-            p.moves[c] = p.moves[j];
-            p.moves[j] = t;
+    // The selection swaps the cursor's entry with every later one of a
+    // strictly higher priority than it holds by then. Those slots are
+    // found first, without a branch per entry (which way each goes cannot
+    // be predicted); then the entries move along them as the swaps would
+    // have moved them.
+    int found[MAX_MOVES];
+    int k = 0;
+    int32_t best = p.moves[c].priority;
+    for (int j = c + 1; j < p.size; ++j) {
+        int32_t v = p.moves[j].priority;
+        found[k] = j;
+        k += v > best;
+        best = v > best ? v : best;
+    }
+    if (k) {
+        ScoredMove carried = p.moves[c];
+        for (int i = 0; i < k; ++i) {
+            ScoredMove t = p.moves[found[i]];
+            p.moves[found[i]] = carried;
+            carried = t;
         }
+        p.moves[c] = carried;
+    }
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move));
     ++p.cursor;
