@@ -44,14 +44,22 @@ Bitboard king_attackers(const Board& b, Color color) {
            (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
 }
 
-void update_derived(Board& b) {
+void update_blockers(Board& b) {
+    b.st->pinned = line_blockers(b, true, b.turn);
+    b.st->dcheckers = line_blockers(b, false, b.turn);
+}
+
+void update_attacks(Board& b) {
     GameState* st = b.st;
     Color us = b.turn;
-    st->pinned = line_blockers(b, true, us);
-    st->dcheckers = line_blockers(b, false, us);
     compute_attacks(b);
     st->attacked = st->attacks[~us][1];
     st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
+}
+
+void update_derived(Board& b) {
+    update_blockers(b);
+    update_attacks(b);
 }
 
 namespace {

@@ -85,7 +85,11 @@ Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color);
 void compute_attacks(Board& b);
 // Opponent pieces attacking colour's king.
 Bitboard king_attackers(const Board& b, Color color);
-// The derived sets of the current state, in their fixed order.
+// The side to move's pinned pieces and discovery candidates.
+void update_blockers(Board& b);
+// Both colours' attack sets, the squares attacked and the checkers.
+void update_attacks(Board& b);
+// The derived sets of the current state, in their fixed order: the two above.
 void update_derived(Board& b);
 
 // Sets the board up from FEN text as it stands. Returns false, leaving the

@@ -3,7 +3,8 @@
 #include <cassert>
 #include <cstring>
 
-void play_move(Board& b, Move m) {
+// Everything but the derived sets.
+[[gnu::always_inline]] static inline void move_pieces(Board& b, Move m) {
     Color us = b.turn, them = ~us;
     assert(b.st + 1 < b.states + STATE_STACK_SIZE);
     assert(is_null_move(m) || (b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)])));
@@ -48,7 +49,20 @@ void play_move(Board& b, Move m) {
 
     b.turn = them;
     st->key ^= zobrist_turn;
+}
+
+void play_move(Board& b, Move m) {
+    move_pieces(b, m);
     update_derived(b);
+}
+
+void play_move_no_blockers(Board& b, Move m) {
+    move_pieces(b, m);
+#ifndef NDEBUG
+    // a generator reading these before update_blockers goes visibly wrong
+    b.st->pinned = b.st->dcheckers = ~Bitboard(0);
+#endif
+    update_attacks(b);
 }
 
 void undo_move(Board& b) {

@@ -5,6 +5,10 @@
 
 // Plays a legal move (or the null move) for the side to move.
 void play_move(Board& b, Move m);
+// The same, leaving the pinned pieces and discovery candidates unset until
+// update_blockers: only move generation and the check test read them, and
+// the search leaves most positions before it generates a move there.
+void play_move_no_blockers(Board& b, Move m);
 // Castling rights that survive a move from or to each square: a king or
 // rook leaving its home square, or a rook taken there, ends the right. A
 // right still set means its king and rook stand at home, so masking by

@@ -18,7 +18,7 @@ bool verbose = true;
 // the right one.
 static inline void play(Board& b, Move m) {
     [[maybe_unused]] uint64_t expected = key_after(b, m);
-    play_move(b, m);
+    play_move_no_blockers(b, m);
     assert(hash_key(b) == expected);
     // a new pawn arrangement: its cache slot loads while the child probes the table
     if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
@@ -82,6 +82,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 
     // Step 5. Captures and promotions, and quiet checks on the first ply
     MovePicker mp;
+    update_blockers(b);
     picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss);
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
@@ -202,6 +203,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     // Step 8. The move loop
     Color us = b.turn;
     MovePicker mp;
+    update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss);
     int best = -INF, best_index = -1;
     while (a < bt && mp.cursor < mp.size) {
