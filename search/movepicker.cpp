@@ -57,6 +57,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 
     p.cursor = 0;
     p.size = int32_t(end - list);
+    p.prepared = false;
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
         ScoredMove& s = p.moves[i];
@@ -77,14 +78,12 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     }
 }
 
-ScoredMove& picker_next(const Board& b, MovePicker& p) {
-    assert(p.cursor < p.size);
-    int c = p.cursor;
-    // The selection swaps the cursor's entry with every later one of a
-    // strictly higher priority than it holds by then. Those slots are
-    // found first, without a branch per entry (which way each goes cannot
-    // be predicted); then the entries move along them as the swaps would
-    // have moved them.
+// Brings the entry to hand out next to slot c. The selection swaps slot c
+// with every later entry of a strictly higher priority than it holds by
+// then. Those slots are found first, without a branch per entry (which way
+// each goes cannot be predicted); then the entries move along them as the
+// swaps would have moved them.
+static void select_next(MovePicker& p, int c) {
     int found[MAX_MOVES];
     int k = 0;
     int32_t best = p.moves[c].priority;
@@ -103,6 +102,20 @@ ScoredMove& picker_next(const Board& b, MovePicker& p) {
         }
         p.moves[c] = carried;
     }
+}
+
+Move picker_prepare(MovePicker& p) {
+    assert(p.cursor < p.size);
+    if (!p.prepared) select_next(p, p.cursor);
+    p.prepared = true;
+    return p.moves[p.cursor].move;
+}
+
+ScoredMove& picker_next(const Board& b, MovePicker& p) {
+    assert(p.cursor < p.size);
+    int c = p.cursor;
+    if (!p.prepared) select_next(p, c);
+    p.prepared = false;
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move));
     ++p.cursor;

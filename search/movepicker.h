@@ -17,6 +17,7 @@ struct MovePicker {
     ScoredMove moves[MAX_MOVES];
     int32_t cursor;
     int32_t size;
+    bool prepared;  // the cursor's slot already holds the next entry
 };
 
 constexpr int SEE_UNKNOWN = -INF;
@@ -28,6 +29,11 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 // Brings the highest remaining priority to the cursor (the earliest wins a
 // tie), marks its check kind and hands it out.
 ScoredMove& picker_next(const Board& b, MovePicker& p);
+// Makes the selection for the next request now and returns its move
+// (without its check kind), so the search can fetch that child's table
+// slot while it searches the current one. The order is unchanged: the
+// priorities do not change between requests.
+Move picker_prepare(MovePicker& p);
 int see_estimate(const Board& b, Move m);
 // Quiet moves of knights, bishops, rooks and queens that give check.
 Move* gen_quiet_checks(const Board& b, Move* list);

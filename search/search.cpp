@@ -107,6 +107,9 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         }
 
         hash_prefetch(key_after(b, m));  // most captures here are pruned: fetch only for the played
+        // a node that did not end on its first move seldom ends on the next:
+        // fetch the next child's slot while this one is searched
+        if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
         play(b, m);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
@@ -252,6 +255,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
         ss->reduction = r;
 
+        if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
         play(b, m);
         int score;
         if (pv && taken == 1) {

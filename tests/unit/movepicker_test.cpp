@@ -208,6 +208,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     gen_moves(b, list);
     p.cursor = 0;
     p.size = 5;
+    p.prepared = false;
     const int priorities[5] = {3, 5, 5, 1, 9};
     for (int i = 0; i < 5; ++i) p.moves[i] = {list[i], SEE_UNKNOWN, priorities[i]};
     const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
@@ -318,5 +319,32 @@ TEST(SeeEstimate, CapturesUpwardSkipTheExchangeAndPromotionsAlwaysDo) {
     for (const Case& c : cases) {
         ASSERT_TRUE(set_fen(b, c.fen)) << c.fen;
         EXPECT_EQ(see_estimate(b, string_to_move(b, c.move)), c.estimate) << c.fen << " " << c.move;
+    }
+}
+
+TEST_F(MovePickerTest, PreparingTheNextSelectionKeepsTheOrder) {
+    // many equal priorities, where the order depends on the swaps made
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 6; ++k)
+            for (int s = 0; s < 64; ++s) history[c][k][s] = (s * 7 + k) % 3 - 1;
+    for (const std::string& fen : load_fens()) {
+        setup(fen.c_str());
+        for (PickMode mode : {PICK_ALL, PICK_CHECKS}) {
+            picker_init(b, p, mode, &rec);
+            std::vector<std::string> plain = texts(drain());
+            picker_init(b, p, mode, &rec);
+            std::vector<std::string> prepared;
+            while (p.cursor < p.size) {
+                if (p.cursor % 2) {
+                    Move next = picker_prepare(p);
+                    EXPECT_TRUE(same_move(next, picker_prepare(p))) << fen;  // a second call changes nothing
+                    prepared.push_back(text(picker_next(b, p).move));
+                    EXPECT_EQ(prepared.back(), text(next)) << fen;
+                } else {
+                    prepared.push_back(text(picker_next(b, p).move));
+                }
+            }
+            EXPECT_EQ(prepared, plain) << fen << " mode " << mode;
+        }
     }
 }
