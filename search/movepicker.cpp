@@ -84,20 +84,21 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 // each goes cannot be predicted); then the entries move along them as the
 // swaps would have moved them.
 static void select_next(MovePicker& p, int c) {
-    int found[MAX_MOVES];
-    int k = 0;
+    ScoredMove* found[MAX_MOVES];
+    size_t k = 0;
     int32_t best = p.moves[c].priority;
-    for (int j = c + 1; j < p.size; ++j) {
-        int32_t v = p.moves[j].priority;
-        found[k] = j;
-        k += v > best;
-        best = v > best ? v : best;
+    for (ScoredMove *e = p.moves + c + 1, *end = p.moves + p.size; e != end; ++e) {
+        int32_t v = e->priority;
+        bool higher = v > best;
+        found[k] = e;
+        k += higher;
+        best = higher ? v : best;
     }
     if (k) {
         ScoredMove carried = p.moves[c];
-        for (int i = 0; i < k; ++i) {
-            ScoredMove t = p.moves[found[i]];
-            p.moves[found[i]] = carried;
+        for (size_t i = 0; i < k; ++i) {
+            ScoredMove t = *found[i];
+            *found[i] = carried;
             carried = t;
         }
         p.moves[c] = carried;
