@@ -3,11 +3,32 @@
 
 #include "board/board.h"
 
-// CHECK_NONE, CHECK_DIRECT or CHECK_DISCOVERED. The common case (a quiet
-// piece move that is no discovery candidate) costs one membership test and
-// one attack lookup, so this is inline: the picker calls it for every move
-// it hands out.
-inline int gives_check(const Board& b, Move m) {
+// The squares from which each kind of piece of the side to move would
+// attack the enemy king, [kind] with the king's own entry empty. A slider
+// on t attacks the king exactly when one on the king's square attacks t,
+// so one lookup per line serves every move of a node.
+struct CheckSquares {
+    Bitboard by_kind[6];
+};
+
+inline CheckSquares check_squares(const Board& b) {
+    Color us = b.turn;
+    Square e = b.king_sq[~us];
+    Bitboard occ = b.st->occ;
+    CheckSquares cs;
+    cs.by_kind[PAWN] = pawn_att[~us][e];
+    cs.by_kind[KNIGHT] = knight_att[e];
+    cs.by_kind[BISHOP] = bishop_attacks(e, occ);
+    cs.by_kind[ROOK] = rook_attacks(e, occ);
+    cs.by_kind[QUEEN] = cs.by_kind[BISHOP] | cs.by_kind[ROOK];
+    cs.by_kind[KING] = 0;
+    return cs;
+}
+
+// CHECK_NONE, CHECK_DIRECT or CHECK_DISCOVERED, with the node's check
+// squares. The common case (a quiet piece move that is no discovery
+// candidate) costs two membership tests.
+inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     Square f = move_from(m), t = move_to(m);
     Piece p = move_piece(m), r = move_promotion(m);
     Color us = b.turn;
@@ -36,6 +57,8 @@ inline int gives_check(const Board& b, Move m) {
         return discovers ? CHECK_DISCOVERED : CHECK_NONE;
     }
     if (discovers) return CHECK_DISCOVERED;
-    Bitboard a = p == PAWN ? pawn_att[us][t] : piece_attacks(p, t, occ);
-    return (a & bit[e]) ? CHECK_DIRECT : CHECK_NONE;
+    return (cs.by_kind[p] & bit[t]) ? CHECK_DIRECT : CHECK_NONE;
 }
+
+// The same for a single move.
+inline int gives_check(const Board& b, Move m) { return gives_check(b, m, check_squares(b)); }

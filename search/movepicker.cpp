@@ -58,6 +58,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.cursor = 0;
     p.size = int32_t(end - list);
     p.prepared = false;
+    p.checks_known = false;
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
         ScoredMove& s = p.moves[i];
@@ -117,8 +118,12 @@ ScoredMove& picker_next(const Board& b, MovePicker& p) {
     int c = p.cursor;
     if (!p.prepared) select_next(p, c);
     p.prepared = false;
+    if (!p.checks_known) {
+        p.checks = check_squares(b);
+        p.checks_known = true;
+    }
     ScoredMove& s = p.moves[c];
-    s.move = with_check(s.move, gives_check(b, s.move));
+    s.move = with_check(s.move, gives_check(b, s.move, p.checks));
     ++p.cursor;
     return s;
 }

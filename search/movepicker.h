@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "movegen/check.h"
 #include "search/stack.h"
 
 struct ScoredMove {
@@ -18,6 +19,8 @@ struct MovePicker {
     int32_t cursor;
     int32_t size;
     bool prepared;  // the cursor's slot already holds the next entry
+    bool checks_known;  // checks set, on the first request
+    CheckSquares checks;
 };
 
 constexpr int SEE_UNKNOWN = -INF;

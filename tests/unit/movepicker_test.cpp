@@ -209,6 +209,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     p.cursor = 0;
     p.size = 5;
     p.prepared = false;
+    p.checks_known = false;
     const int priorities[5] = {3, 5, 5, 1, 9};
     for (int i = 0; i < 5; ++i) p.moves[i] = {list[i], SEE_UNKNOWN, priorities[i]};
     const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
