@@ -20,8 +20,9 @@ Move* gen_quiet_checks(const Board& b, Move* list) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;
+    const CheckSquares cs = check_squares(b);
     for (int k = KNIGHT; k <= QUEEN; ++k) {
-        Bitboard checks = piece_attacks(k, e, occ);
+        Bitboard checks = cs.by_kind[k];
         for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
             Square f = pop_lsb(pieces);
             Bitboard c = checks;

@@ -24,6 +24,13 @@ static inline void play(Board& b, Move m) {
     if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
 }
 
+// A node that did not end on its first move seldom ends on the next: from
+// the second move on, the next child's slot is fetched while this one is
+// searched.
+static inline void prefetch_next_child(const Board& b, MovePicker& mp) {
+    if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
+}
+
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
@@ -107,9 +114,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         }
 
         hash_prefetch(key_after(b, m));  // most captures here are pruned: fetch only for the played
-        // a node that did not end on its first move seldom ends on the next:
-        // fetch the next child's slot while this one is searched
-        if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
+        prefetch_next_child(b, mp);
         play(b, m);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
@@ -255,7 +260,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
         ss->reduction = r;
 
-        if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
+        prefetch_next_child(b, mp);
         play(b, m);
         int score;
         if (pv && taken == 1) {
