@@ -13,6 +13,7 @@
 #include "search/tt.h"
 
 bool verbose = true;
+bool root_settled = false;
 
 // play_move, checking in debug builds that the key fetched ahead of it was
 // the right one.
@@ -280,10 +281,10 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
     }
     if (search_stop) return best;
+    // Step 9. At the root, no move, a forced reply or a mate in reach ends
+    // the deepening once this iteration is reported
+    if (ply == 0 && (mp.size <= 1 || best >= MATE - depth || best <= depth - MATE)) root_settled = true;
     if (mp.size == 0) return in_check ? ply - MATE : 0;
-
-    // Step 9. At the root, a forced reply or a mate in reach ends the deepening
-    if (ply == 0 && (mp.size == 1 || best >= MATE - depth || best <= depth - MATE)) search_stop = true;
 
     // Step 10. Store
     Bound bound = best <= alpha ? BOUND_UPPER : best >= bt ? BOUND_LOWER : BOUND_EXACT;

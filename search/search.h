@@ -7,6 +7,10 @@
 // The Verbose switch: "info depth" and "info currmove" lines, full-length
 // principal variations. Set by the front end.
 extern bool verbose;
+// Set by the root after an iteration it completed when deepening is
+// pointless (no legal move, a single one, or a mate within the depth);
+// think reports that iteration and stops. Cleared by think.
+extern bool root_settled;
 
 bool is_draw(const Board& b);
 int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);

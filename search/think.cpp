@@ -81,8 +81,13 @@ bool move_is_legal(const Board& b, Move m) {
     return (reach & bit[to]) != 0;
 }
 
-int extract_pv(Board& b, int max, Move* pv) {
+int extract_pv(Board& b, Move first, int max, Move* pv) {
     int n = 0;
+    // the root's own choice, whatever the table holds for the root
+    if (!is_null_move(first) && n < max) {
+        play_move(b, first);
+        pv[n++] = first;
+    }
     while (n < max) {
         HashHit hit;
         if (!hash_probe(hash_key(b), hit) || hit.bound != BOUND_EXACT) break;
@@ -103,6 +108,7 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit) {
     int max_depth = MAX_PLY - 1;
     if (depth_limit) max_depth = depth_limit < 1 ? 1 : depth_limit > MAX_PLY - 1 ? MAX_PLY - 1 : depth_limit;
     search_stop = false;
+    root_settled = false;
     std::memset(search_stack, 0, sizeof search_stack);
     std::memset(history, 0, sizeof history);
 
@@ -112,8 +118,9 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit) {
         int score = search(b, -INF, INF, depth, 0, true, search_stack);
         // an interrupted iteration is dropped, except the first: a move is always there
         if (search_stop && depth != 1) break;
+        result = search_stack[0].best_move;
         Move pv[MAX_PLY];
-        int n = extract_pv(b, verbose ? MAX_PLY : 1, pv);
+        int n = extract_pv(b, result, verbose ? MAX_PLY : 1, pv);
         printf("info score cp %d depth %d nodes %" PRIu64 " time %ld pv", score, depth, node_count,
                long(now_ms() - start_time));
         for (int i = 0; i < n; ++i) {
@@ -122,7 +129,8 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit) {
             printf(" %s", text);
         }
         printf("\n");
-        result = search_stack[0].best_move;
+        // the root found this iteration final: it is reported and played
+        if (root_settled) break;
     }
     return result;
 }

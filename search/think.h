@@ -7,8 +7,9 @@
 // Searches b within the limits (0 = none for each) and returns the move of
 // the last reported iteration, or the null move when there is none.
 Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit);
-// The principal variation read back from the table, at most max moves;
-// leaves the board as it found it.
-int extract_pv(Board& b, int max, Move* pv);
+// The principal variation, at most max moves: first (the root's best move,
+// unless it is the null move), then the line read back from the table after
+// it. Leaves the board as it found it.
+int extract_pv(Board& b, Move first, int max, Move* pv);
 // Whether a move read from the table can be played in b.
 bool move_is_legal(const Board& b, Move m);

@@ -16,6 +16,9 @@ using Lines = std::vector<std::string>;
 const char* const HEAVY = "rnbqkbnr/8/pppppppp/PPPPPPPP/8/8/8/RNBQKBNR w - -";
 // Nf6+ gxf6 Bxf7 mates.
 const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0";
+// Qd8+ Bxd8 Re8 mates, found at depth 4.
+const char* const QUEEN_SACRIFICE = "r1b2k1r/ppp1bppp/8/1B1Q4/5q2/2P5/PPP2PPP/R3R1K1 w - - 1 1";
+const char* const MATE_IN_ONE = "6k1/8/6K1/8/8/8/8/R7 w - -";
 // Kxg2 is the only move.
 const char* const ONE_REPLY = "7k/8/8/8/8/8/6r1/7K w - -";
 const char* const MATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
@@ -128,33 +131,69 @@ TEST_F(GoTest, SingleReplyGivesOneIteration) {
     EXPECT_EQ(bestmove_of(out), "h1g2");
 }
 
-TEST_F(GoTest, MateWithinTheDepthEndsTheDeepening) {
-    set_position(MATE_IN_TWO);
-    Lines out = search("go depth 10");
-    // the mate is complete at depth 3; that iteration ends the search and is
-    // dropped, so depth 2's move is the answer
-    EXPECT_EQ(count_prefix(out, "info depth"), 3);
-    std::vector<ScoreLine> scores = score_lines(out);
-    ASSERT_EQ(scores.size(), 2u);
-    for (const ScoreLine& s : scores) EXPECT_EQ(s.score, 30000 - 3);
-    EXPECT_EQ(bestmove_of(out), "d5f6");
-}
-
-TEST_F(GoTest, NoLegalMoveAnswers0000) {
+TEST_F(GoTest, AMateWithinTheDepthIsReportedAndPlayed) {
+    // the iteration that finds the mate ends the deepening: it is the last
+    // one reported, and its move is the answer
     struct Case {
         const char* fen;
+        int depth;  // of the iteration that ends the search
         int score;
-    } cases[] = {{MATED, -30000}, {STALEMATE, 0}};
+        const char* answer;
+    } cases[] = {
+        {MATE_IN_TWO, 3, 30000 - 3, "d5f6"},
+        {QUEEN_SACRIFICE, 4, 30000 - 3, "d5d8"},
+        {MATE_IN_ONE, 1, 30000 - 1, "a1a8"},
+    };
     for (const Case& c : cases) {
         set_position(c.fen);
-        Lines out = search("go depth 3");
+        Lines out = search("go depth 10");
+        EXPECT_EQ(count_prefix(out, "info depth"), c.depth) << c.fen;
         std::vector<ScoreLine> scores = score_lines(out);
-        ASSERT_EQ(scores.size(), 3u) << c.fen;
-        for (const ScoreLine& s : scores) {
-            EXPECT_EQ(s.score, c.score) << c.fen;
-            EXPECT_TRUE(s.pv.empty()) << c.fen;
-        }
+        ASSERT_EQ(scores.size(), size_t(c.depth)) << c.fen;
+        EXPECT_EQ(scores.back().depth, c.depth) << c.fen;
+        EXPECT_EQ(scores.back().score, c.score) << c.fen;
+        ASSERT_FALSE(scores.back().pv.empty()) << c.fen;
+        EXPECT_EQ(scores.back().pv[0], c.answer) << c.fen;
+        EXPECT_EQ(bestmove_of(out), c.answer) << c.fen;
+    }
+}
+
+TEST_F(GoTest, NoLegalMoveReportsDepthOneAndAnswers0000) {
+    struct Case {
+        const char* fen;
+        const char* go;
+        int score;
+    } cases[] = {
+        {MATED, "go depth 3", -30000},
+        {STALEMATE, "go depth 3", 0},
+        {MATED, "go", -30000},  // no limit at all
+    };
+    for (const Case& c : cases) {
+        set_position(c.fen);
+        Lines out = search(c.go);
+        std::vector<ScoreLine> scores = score_lines(out);
+        ASSERT_EQ(scores.size(), 1u) << c.fen;
+        EXPECT_EQ(scores[0].depth, 1) << c.fen;
+        EXPECT_EQ(scores[0].score, c.score) << c.fen;
+        EXPECT_TRUE(scores[0].pv.empty()) << c.fen;
+        EXPECT_EQ(count_prefix(out, "info depth"), 1) << c.fen;
         EXPECT_EQ(out.back(), "bestmove 0000");
+    }
+}
+
+TEST_F(GoTest, EveryPrincipalVariationStartsWithTheMoveOfItsIteration) {
+    // The deeper search leaves, at the later root, a deeper entry that is
+    // only a bound and that shallower stores may not replace.
+    ASSERT_EQ(ask("position startpos\n"), Lines{});
+    Lines first = search("go depth 11");
+    ASSERT_EQ(ask("position startpos moves e2e4 g8f6\n"), Lines{});
+    Lines second = search("go depth 4");
+    for (const Lines* out : {&first, &second}) {
+        std::vector<ScoreLine> scores = score_lines(*out);
+        ASSERT_FALSE(scores.empty());
+        for (const ScoreLine& s : scores) EXPECT_FALSE(s.pv.empty()) << "depth " << s.depth;
+        ASSERT_FALSE(scores.back().pv.empty());
+        EXPECT_EQ(scores.back().pv[0], bestmove_of(*out));
     }
 }
 
@@ -216,8 +255,8 @@ TEST_F(GoTest, InfiniteHoldsItsAnswerUntilStopOrQuit) {
     } cases[] = {
         {"depth cap", nullptr, "go infinite depth 2", "info score", 2, STOP, nullptr},
         {"single reply", ONE_REPLY, "go infinite", "info score", 1, STOP, "h1g2"},
-        {"mate found", MATE_IN_TWO, "go infinite", "info depth 3", 1, QUIT, "d5f6"},
-        {"stalemate", STALEMATE, "go infinite", "info score cp 0 depth 127", 1, END_OF_INPUT, "0000"},
+        {"mate found", MATE_IN_TWO, "go infinite", "info score cp 29997 depth 3", 1, QUIT, "d5f6"},
+        {"stalemate", STALEMATE, "go infinite", "info score cp 0 depth 1", 1, END_OF_INPUT, "0000"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(start(korvale_path()));

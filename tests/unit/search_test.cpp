@@ -423,27 +423,30 @@ TEST_F(SearchTest, SingleLegalMoveReportsOneIteration) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text(best), "a8b8");
     EXPECT_EQ(reported_depths(out), std::vector<int>{1});
-    EXPECT_TRUE(search_stop);
+    EXPECT_NE(out.find(" pv a8b8\n"), std::string::npos) << out;
 }
 
 TEST_F(SearchTest, MateInTwoEndsTheDeepeningAtDepthThree) {
     // 1.Kc7 Ka7 2.Ra1#
     const char* fen = "k7/8/2K5/8/8/8/8/1R6 w - - 0 1";
     setup(fen);
+    root_settled = false;
     search(b, -INF, INF, 2, 0, true, stack);
-    EXPECT_FALSE(search_stop);
+    EXPECT_FALSE(root_settled);
     EXPECT_EQ(search(b, -INF, INF, 3, 0, true, stack), MATE - 3);
-    EXPECT_TRUE(search_stop);
+    EXPECT_TRUE(root_settled);
+    EXPECT_FALSE(search_stop);
     EXPECT_EQ(text(stack[0].best_move), "c6c7");
 
-    // think drops the iteration that raised the flag and keeps depth 2's move
+    // think reports the iteration that settled the root, and plays its move
     setup(fen);
     hash_clear();
     testing::internal::CaptureStdout();
-    think(b, 0, 0, 0);
+    Move best = think(b, 0, 0, 0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(reported_depths(out), depths_up_to(2));
-    EXPECT_TRUE(search_stop);
+    EXPECT_EQ(reported_depths(out), depths_up_to(3));
+    EXPECT_EQ(text(best), "c6c7");
+    EXPECT_NE(out.find("info score cp 29997 depth 3 nodes "), std::string::npos) << out;
 }
 
 TEST_F(SearchTest, DepthLimitIsClampedToOneThrough127) {
