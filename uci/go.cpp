@@ -13,9 +13,12 @@
 int32_t time_budget(const SearchLimits& limits, Color turn) {
     int64_t time = turn == WHITE ? limits.wtime : limits.btime;
     int64_t inc = turn == WHITE ? limits.winc : limits.binc;
-    if (time + inc < 1) return limits.movetime;
+    bool given = limits.clock_given[turn];
+    if (!given && time + inc < 1) return limits.movetime;
     int64_t a = time - 25, b = inc + time / 40;
     int64_t budget = a < b ? a : b;
+    // a clock nearly run out, or overdrawn, still has to answer quickly
+    if (given && budget < 1) budget = 1;
     return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
 }
 
@@ -67,8 +70,14 @@ void go_command(const char* rest) {
         }
         int v = parse_int(arg);
         switch (key) {
-            case 0: limits.wtime = v; break;
-            case 1: limits.btime = v; break;
+            case 0:
+                limits.wtime = v;
+                limits.clock_given[WHITE] = true;
+                break;
+            case 1:
+                limits.btime = v;
+                limits.clock_given[BLACK] = true;
+                break;
             case 2: limits.winc = v; break;
             case 3: limits.binc = v; break;
             case 4: limits.movetime = v; break;

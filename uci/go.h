@@ -10,10 +10,13 @@ struct SearchLimits {
     int32_t wtime, btime, winc, binc, movetime;
     uint64_t nodes;
     int32_t depth;
+    bool clock_given[2];  // [colour]: its wtime or btime keyword was on the line
 };
 
-// Milliseconds for this move from the side to move's clock, or movetime
-// when that clock says nothing. 0 means no limit, negative stops at once.
+// Milliseconds for this move. When the side to move's clock was given, from
+// that clock and never less than 1: a clock is never an unlimited search.
+// Otherwise movetime, unless an increment alone makes it negative. 0 means
+// no limit, negative stops at once.
 int32_t time_budget(const SearchLimits& limits, Color turn);
 // The go command; rest is the line after "go ".
 void go_command(const char* rest);

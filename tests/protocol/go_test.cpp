@@ -94,7 +94,7 @@ TEST_F(GoTest, NodeAndTimeLimitsStopAtTheNext512NodeCheck) {
         uint64_t nodes;
     } cases[] = {
         {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536}, {"go nodes 1", 512},
-        {"go wtime 20", 512},  // a negative budget stops at the first check
+        {"go winc 20", 512},  // an increment without a clock: a negative budget stops at the first check
     };
     for (const Case& c : cases) {
         // a fresh engine: an earlier search's table entries would shorten this one
@@ -333,13 +333,41 @@ TEST_F(GoTest, ClockBudgetsEndTheSearch) {
         {"", "go movetime 100"},
         {"", "go wtime 1000 winc 0 movetime 100000000"},  // the clock wins over movetime
         {" moves e2e4", "go wtime 100000000 btime 200"},  // Black moves: White's clock is not used
-        {"", "go wtime 20"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(ask(std::string("position startpos") + c.moves + "\n"), Lines{});
         Lines out = search(c.go);
         EXPECT_FALSE(score_lines(out).empty()) << c.go;
         EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << c.go;
+    }
+}
+
+
+TEST_F(GoTest, AClockNearlyOrWhollySpentStillAnswersAtOnce) {
+    // An unlimited search of the start position runs for hours; these get a
+    // budget of 1 ms. The other side's clock is huge, so reading it instead
+    // would not answer within the wait either.
+    constexpr int PROMPT_MS = 15000;
+    const char* const clocks[] = {"30", "39", "1", "0", "-50"};
+    struct Side {
+        const char* moves;  // the game so far
+        const char* own;    // the side to move's keyword
+        const char* other;
+    } sides[] = {{"", "wtime", "btime"}, {" moves e2e4", "btime", "wtime"}};
+    for (const Side& side : sides) {
+        for (const char* clock : clocks) {
+            std::string go = std::string("go ") + side.own + " " + clock + " " + side.other + " 100000000";
+            ASSERT_EQ(ask(std::string("position startpos") + side.moves + "\n"), Lines{});
+            send(go + "\n");
+            Lines out;
+            if (engine_wait_for(e, "bestmove", PROMPT_MS, &out).empty()) {
+                ADD_FAILURE() << go << ": no answer within " << PROMPT_MS << " ms";
+                ASSERT_TRUE(start(korvale_path()));
+                continue;
+            }
+            EXPECT_FALSE(score_lines(out).empty()) << go;  // depth 1 is always reported
+            EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << go;
+        }
     }
 }
 

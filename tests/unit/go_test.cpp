@@ -9,45 +9,55 @@ namespace {
 
 struct BudgetCase {
     const char* name;
-    SearchLimits limits;  // wtime, btime, winc, binc, movetime, nodes, depth
+    SearchLimits limits;  // wtime, btime, winc, binc, movetime, nodes, depth, clock_given
     Color turn;
     int32_t budget;
 };
+
+// Clock keywords on the line, for the last field of SearchLimits.
+constexpr bool NONE = false, GIVEN = true;
 
 }  // namespace
 
 TEST(TimeBudget, FromTheSideToMovesClockOrMovetime) {
     const BudgetCase cases[] = {
         // min(time - 25, inc + time / 40)
-        {"increment game", {60000, 60000, 1000, 1000, 0, 0, 0}, WHITE, 2500},
-        {"sudden death", {1000, 0, 0, 0, 0, 0, 0}, WHITE, 25},
-        {"time / 40 truncates", {1039, 0, 0, 0, 0, 0, 0}, WHITE, 25},
-        {"nearly out: no limit", {30, 0, 0, 0, 0, 0, 0}, WHITE, 0},
-        {"out of time: negative", {20, 0, 0, 0, 0, 0, 0}, WHITE, -5},
-        {"increment alone", {0, 0, 1, 0, 0, 0, 0}, WHITE, -25},
-        // movetime only when the clock gives time + inc below 1
-        {"movetime alone", {0, 0, 0, 0, 500, 0, 0}, WHITE, 500},
-        {"clock beats movetime", {60000, 0, 0, 0, 500, 0, 0}, WHITE, 1500},
-        {"time + inc of 0", {-100, 0, 100, 0, 700, 0, 0}, WHITE, 700},
+        {"increment game", {60000, 60000, 1000, 1000, 0, 0, 0, {GIVEN, GIVEN}}, WHITE, 2500},
+        {"sudden death", {1000, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 25},
+        {"time / 40 truncates", {1039, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 25},
+        {"40 ms left", {40, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        // a given clock never budgets below 1 ms, whatever it says, and
+        // movetime is then not read
+        {"39 ms left", {39, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"30 ms left", {30, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"20 ms left", {20, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"1 ms left", {1, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"clock at 0", {0, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"clock overdrawn", {-50, 0, 0, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"clock at 0 with movetime", {0, 0, 0, 0, 5000, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"clock at 0 with increment", {0, 0, 1000, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"time + inc of 0", {-100, 0, 100, 0, 700, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"Black's clock at 0", {60000, 0, 0, 0, 0, 0, 0, {GIVEN, GIVEN}}, BLACK, 1},
+        // without the side to move's keyword: movetime, unless an increment
+        // alone gives a negative budget
+        {"movetime alone", {0, 0, 0, 0, 500, 0, 0, {NONE, NONE}}, WHITE, 500},
+        {"nothing at all", {0, 0, 0, 0, 0, 0, 0, {NONE, NONE}}, WHITE, 0},
+        {"increment alone", {0, 0, 1, 0, 0, 0, 0, {NONE, NONE}}, WHITE, -25},
+        {"clock beats movetime", {60000, 0, 0, 0, 500, 0, 0, {GIVEN, NONE}}, WHITE, 1500},
         // the other side's clock is never read
-        {"only Black's clock, White to move", {0, 60000, 0, 1000, 0, 0, 0}, WHITE, 0},
-        {"only Black's clock plus movetime", {0, 60000, 0, 1000, 300, 0, 0}, WHITE, 300},
-        {"Black to move", {60000, 60000, 1000, 1000, 0, 0, 0}, BLACK, 2500},
-        {"Black's own clock", {1000, 60000, 0, 0, 0, 0, 0}, BLACK, 1500},
-        {"only White's clock, Black to move", {60000, 0, 1000, 0, 400, 0, 0}, BLACK, 400},
+        {"only Black's clock, White to move", {0, 60000, 0, 1000, 0, 0, 0, {NONE, GIVEN}}, WHITE, 0},
+        {"only Black's clock plus movetime", {0, 60000, 0, 1000, 300, 0, 0, {NONE, GIVEN}}, WHITE, 300},
+        {"Black to move", {60000, 60000, 1000, 1000, 0, 0, 0, {GIVEN, GIVEN}}, BLACK, 2500},
+        {"Black's own clock", {1000, 60000, 0, 0, 0, 0, 0, {GIVEN, GIVEN}}, BLACK, 1500},
+        {"only White's clock, Black to move", {60000, 0, 1000, 0, 400, 0, 0, {GIVEN, NONE}}, BLACK, 400},
         // sums and sums of quotients that leave 32 bits
-        {"huge clock and increment", {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0}, WHITE, INT32_MAX - 25},
-        {"huge clock, huge negative increment", {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0}, WHITE, 800},
-        {"both minimal", {INT32_MIN, 0, INT32_MIN, 0, 900, 0, 0}, WHITE, 900},
-        {"tiny clock, huge increment", {1, 0, INT32_MAX, 0, 0, 0, 0}, WHITE, -24},
-        {"huge Black increment", {0, 100000, 0, INT32_MAX, 0, 0, 0}, BLACK, 100000 - 25},
+        {"huge clock and increment", {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, INT32_MAX - 25},
+        {"huge clock, huge negative increment", {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"both minimal", {INT32_MIN, 0, INT32_MIN, 0, 900, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"tiny clock, huge increment", {1, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        // time - 25 below the 32-bit range: a wrapped result would be huge
+        {"clock below the range", {INT32_MIN + 10, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"huge Black increment", {0, 100000, 0, INT32_MAX, 0, 0, 0, {NONE, GIVEN}}, BLACK, 100000 - 25},
     };
     for (const BudgetCase& c : cases) EXPECT_EQ(time_budget(c.limits, c.turn), c.budget) << c.name;
-}
-
-TEST(TimeBudget, ClockBelowTheRangeStillStopsAtOnce) {
-    // time - 25 falls below the 32-bit range; a wrapped result would be a
-    // huge positive budget
-    SearchLimits limits = {INT32_MIN + 10, 0, INT32_MAX, 0, 0, 0, 0};
-    EXPECT_LT(time_budget(limits, WHITE), 0);
 }
