@@ -228,3 +228,10 @@ bool set_fen(Board& b, const char* text) {
     update_derived(b);
     return true;
 }
+
+void drop_old_states(Board& b, int count) {
+    GameState* first = b.st - (count - 1);
+    if (first <= b.states) return;
+    std::memmove(b.states, first, size_t(count) * sizeof(GameState));
+    b.st = b.states + (count - 1);
+}

@@ -16,7 +16,7 @@
 struct GameState {
     Square ep;          // en passant square, NO_SQUARE when none
     uint32_t crights;   // 1 White short, 2 White long, 4 Black short, 8 Black long
-    Move last_move;     // the move that led here, 0 in states[0]
+    Move last_move;     // the move that led here, 0 in a set-up position
     uint64_t key;       // pieces and side to move
     uint64_t pawn_key;  // pawns and both kings
     Bitboard pinned;    // side to move's pieces pinned to their king
@@ -98,6 +98,11 @@ void update_derived(Board& b);
 bool set_fen(Board& b, const char* text);
 // Why text is refused, or nullptr when set_fen accepts it.
 const char* fen_problem(const char* text);
+// Keeps only the last count states, the current one included, moving them
+// to the bottom of the stack: a game of any length then fits. The history
+// before them is forgotten, so count must cover whatever reads back (the
+// draw test), and none of them may be taken back.
+void drop_old_states(Board& b, int count);
 
 // The Board's colour of the piece on s; only meaningful when s is occupied.
 inline Color color_on(const Board& b, Square s) { return (b.all[WHITE] & bit[s]) ? WHITE : BLACK; }

@@ -13,5 +13,8 @@ extern bool verbose;
 extern bool root_settled;
 
 bool is_draw(const Board& b);
+// The states is_draw can read: the current one and the 99 before it, since a
+// fifty-move count above 99 is a draw before any earlier state is looked at.
+constexpr int DRAW_HISTORY = 100;
 int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);
 int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);

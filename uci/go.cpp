@@ -42,18 +42,16 @@ static char* next_word(char*& cursor) {
     return word;
 }
 
-void go_command(const char* rest) {
+void go_command(char* rest) {
     if (!ensure_table()) {
         printf("parse_go(): no memory for the transposition table\n");
         return;
     }
 
-    char words[4096];
-    snprintf(words, sizeof words, "%s", rest);
     SearchLimits limits = {};
     bool infinite = false;
     static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movetime", "nodes", "depth"};
-    char* cursor = words;
+    char* cursor = rest;
     for (char* w = next_word(cursor); w; w = next_word(cursor)) {
         int key = -1;
         for (int i = 0; i < 7; ++i)

@@ -18,5 +18,6 @@ struct SearchLimits {
 // Otherwise movetime, unless an increment alone makes it negative. 0 means
 // no limit, negative stops at once.
 int32_t time_budget(const SearchLimits& limits, Color turn);
-// The go command; rest is the line after "go ".
-void go_command(const char* rest);
+// The go command; rest is the line after "go ", whose words are cut apart
+// in place.
+void go_command(char* rest);

@@ -81,16 +81,15 @@ int hash_megabytes(const char* text) {
     return digits && mb >= HASH_MIN_MB && mb <= HASH_MAX_MB ? mb : 0;
 }
 
-void setoption_command(const char* rest) {
-    const char* name_at = strstr(rest, "name ");
-    const char* value_at = strstr(rest, "value ");
+void setoption_command(char* rest) {
+    char* name_at = strstr(rest, "name ");
+    char* value_at = strstr(rest, "value ");
     if (!name_at || !value_at || value_at < name_at) return;
-    const char* name_start = name_at + 5;
-    const char* name_end = value_at - 1;  // the separator before "value " ends the name
-    char name[4096];
-    size_t len = name_end > name_start ? size_t(name_end - name_start) : 0;
-    memcpy(name, name_start, len);
-    name[len] = '\0';
+    // the separator before "value " ends the name: cut off in place, so a
+    // name of any length needs no copy ("name value " gives an empty name)
+    const char* name = name_at + 5;
+    if (value_at > name) value_at[-1] = '\0';
+    else name = "";
     const char* value = value_at + 6;
 
     if (!strcmp(name, "Hash")) {

@@ -22,8 +22,9 @@ const char* option_get(const char* name);
 bool option_set(const char* name, const char* text);
 void option_install_defaults();
 void option_print_all();
-// The setoption command; rest is the line after "setoption ".
-void setoption_command(const char* rest);
+// The setoption command; rest is the line after "setoption ", whose name
+// part is cut off in place.
+void setoption_command(char* rest);
 [[noreturn]] void fatal_error(const char* format, ...);
 
 // Decimal text as the standard conversion reads it (leading spaces, an

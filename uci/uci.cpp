@@ -1,12 +1,15 @@
 #include "uci/uci.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "search/limits.h"
+#include "search/search.h"
 #include "uci/diagnostics.h"
 #include "uci/go.h"
 #include "uci/options.h"
@@ -15,8 +18,9 @@ Board game_board;
 bool searching = false;
 bool stop_received = false;
 
-// Leaves room on the state stack for the deepest search line.
-constexpr int MAX_GAME_PLIES = STATE_STACK_SIZE - MAX_PLY - 8;
+// The highest slot a search's root may take: the deepest search line (or
+// the longest principal variation) fits on the state stack above it.
+constexpr int MAX_ROOT_SLOT = STATE_STACK_SIZE - MAX_PLY - 8;
 
 // The legal move named by a coordinate token, or MOVE_NONE.
 static Move legal_move_named(Board& b, const char* token, size_t len) {
@@ -49,12 +53,14 @@ void position_command(const char* rest) {
         while (*p == ' ') ++p;
         if (!*p) break;
         size_t len = strcspn(p, " ");
-        Move m = game_board.st - game_board.states < MAX_GAME_PLIES ? legal_move_named(game_board, p, len)
-                                                                      : MOVE_NONE;
+        Move m = legal_move_named(game_board, p, len);
         if (!m) {
             printf("position(): illegal move \"%.*s\", the rest is ignored\n", int(len > 16 ? 16 : len), p);
             break;
         }
+        // a long game keeps only the history that repetition and the
+        // fifty-move rule can still read
+        if (game_board.st - game_board.states >= MAX_ROOT_SLOT) drop_old_states(game_board, DRAW_HISTORY);
         play_move(game_board, m);
         p += len;
     }
@@ -68,7 +74,7 @@ static void uci_command() {
 }
 
 // The text after the command word and its one separating space.
-static const char* rest_after(char* word_end) { return *word_end ? word_end + 1 : word_end; }
+static char* rest_after(char* word_end) { return *word_end ? word_end + 1 : word_end; }
 
 bool run_command(char* line) {
     char* word = line;
@@ -90,7 +96,7 @@ bool run_command(char* line) {
     }
     if (!allowed) return true;
     *word_end = saved;
-    const char* rest = rest_after(word_end);
+    char* rest = rest_after(word_end);
     switch (command) {
         case 0: go_command(rest); break;
         case 1: uci_command(); break;
@@ -109,18 +115,41 @@ bool run_command(char* line) {
     return true;
 }
 
+// Grows a line buffer to twice its size: the stack buffer first moves to
+// the heap. False, with the buffer unchanged, when no memory is left.
+static bool grow_line(char*& line, size_t& size, const char* stack_buffer) {
+    if (size > SIZE_MAX / 2) return false;
+    char* bigger = static_cast<char*>(line == stack_buffer ? malloc(2 * size) : realloc(line, 2 * size));
+    if (!bigger) return false;
+    if (line == stack_buffer) memcpy(bigger, line, size);
+    line = bigger;
+    size *= 2;
+    return true;
+}
+
 bool loop_step() {
-    // A line longer than the buffer arrives in pieces, each run as a line of
-    // its own; the bare newline that ends such a line is no empty line.
-    static bool in_long_line = false;
-    char line[LINE_SIZE];
-    if (!fgets(line, sizeof line, stdin)) return false;
-    bool continuation = in_long_line;
-    char* newline = strchr(line, '\n');
-    in_long_line = !newline && strlen(line) == sizeof line - 1;
-    if (newline) *newline = '\0';
-    size_t n = strlen(line);
+    // A line of any length is read whole: the usual short line stays in this
+    // frame, a longer one grows a heap buffer that lives for this line only.
+    // Each call has its own, as the poll re-enters this during a search.
+    char stack_buffer[LINE_SIZE];
+    char* line = stack_buffer;
+    size_t size = sizeof stack_buffer, n = 0;
+    bool dropped = false;  // no memory to hold the line: the rest is read and thrown away
+    int c;
+    while ((c = getc(stdin)) != EOF && c != '\n') {
+        if (dropped) continue;
+        if (n + 1 == size && !grow_line(line, size, stack_buffer)) {
+            dropped = true;
+            continue;
+        }
+        line[n++] = char(c);
+    }
+    if (c == EOF && n == 0 && !dropped) return false;
+    line[n] = '\0';
     if (n && line[n - 1] == '\r') line[n - 1] = '\0';  // interfaces that end lines with CR LF
-    if (continuation && !line[0]) return true;
-    return run_command(line);
+    bool result = true;
+    if (dropped) printf("loop_step(): no memory for a line this long, line ignored\n");
+    else result = run_command(line);
+    if (line != stack_buffer) free(line);
+    return result;
 }

@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 
+// Lines up to this size less one are read without a heap buffer.
 constexpr int LINE_SIZE = 4096;
 
 // The protocol's position.

@@ -1,19 +1,18 @@
 // libFuzzer target: arbitrary bytes, split into lines, run through the
 // command interpreter as the command loop would run them.
 //
-// The input is cut at every '\n', and each line into pieces of at most
-// LINE_SIZE - 1 characters, as the engine's bounded line reader takes them;
-// each piece is passed as a C string, so an embedded NUL ends the line there,
-// just as it does after the real line reader. A trailing CR is dropped as the
-// loop does. Every line is run, also after a quit or an empty line (which
-// only make run_command return false), so one input can reach many commands.
+// The input is cut at every '\n' and each line, whatever its length, is
+// passed whole as a C string, as the engine's line reader hands it on; so an
+// embedded NUL ends the line there. A trailing CR is dropped as the loop
+// does. Every line is run, also after a quit or an empty line (which only
+// make run_command return false), so one input can reach many commands.
 //
 // To keep every input fast and free of waits, some lines are rewritten
 // before they run:
 // - go: the word "infinite" is removed (it would wait for a stop line) and
 //   " nodes 3000 nodes 3000" appended. The last nodes keyword wins; it is
 //   there twice so that a keyword left without its argument at the end of
-//   the line cannot swallow the cap. Room for it is made by cutting the line.
+//   the line cannot swallow the cap.
 // - perft: a depth above 3 becomes 3.
 // - setoption of Hash: a size the engine would take (at most 8192) above
 //   16 MB becomes 16; a few gigabytes would trip libFuzzer's malloc limit,
@@ -26,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "board/bitboards.h"
 #include "board/zobrist.h"
@@ -61,8 +61,8 @@ static bool word_is(const char* word, size_t len, const char* name) {
     return len == strlen(name) && !memcmp(word, name, len);
 }
 
-// Rewrites line in place (it has room for LINE_SIZE characters); false when
-// the line is to be skipped.
+// Rewrites line in place (it has room for sizeof GO_CAP more characters);
+// false when the line is to be skipped.
 static bool rewrite(char* line, int* searches) {
     size_t len;
     const char* word = first_word(line, &len);
@@ -85,19 +85,17 @@ static bool rewrite(char* line, int* searches) {
             }
         }
         *out = '\0';
-        size_t keep = size_t(LINE_SIZE) - sizeof GO_CAP;
-        if (strlen(line) > keep) line[keep] = '\0';
         strcat(line, GO_CAP);
     } else if (word_is(word, len, "perft")) {
         if (++*searches > MAX_SEARCHES) return false;
-        if (parse_int(rest) > PERFT_DEPTH_CAP) snprintf(line, LINE_SIZE, "perft %d", PERFT_DEPTH_CAP);
+        if (parse_int(rest) > PERFT_DEPTH_CAP) snprintf(line, sizeof GO_CAP, "perft %d", PERFT_DEPTH_CAP);
     } else if (word_is(word, len, "setoption")) {
         // the same reading of name and value as the command's
         const char* name_at = strstr(rest, "name ");
         char* value_at = strstr(line + (rest - line), "value ");
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 4 &&
             !memcmp(name_at + 5, "Hash", 4) && hash_megabytes(value_at + 6) > HASH_MB_CAP)
-            snprintf(value_at + 6, LINE_SIZE - size_t(value_at + 6 - line), "%d", HASH_MB_CAP);
+            snprintf(value_at + 6, sizeof "16", "%d", HASH_MB_CAP);
     }
     return true;
 }
@@ -114,21 +112,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     search_stop = quit_pending = searching = stop_received = false;
 
     int searches = 0;
-    char line[LINE_SIZE];
+    std::vector<char> line;
     size_t at = 0;
     while (at < size) {
         const uint8_t* nl = static_cast<const uint8_t*>(memchr(data + at, '\n', size - at));
         size_t end = nl ? size_t(nl - data) : size;
-        // a line longer than the reader's buffer arrives in pieces
-        for (size_t piece = at; piece < end || piece == at; piece += LINE_SIZE - 1) {
-            size_t n = end - piece < size_t(LINE_SIZE - 1) ? end - piece : size_t(LINE_SIZE - 1);
-            memcpy(line, data + piece, n);
-            line[n] = '\0';
-            size_t text = strlen(line);
-            if (text && line[text - 1] == '\r') line[text - 1] = '\0';
-            if (rewrite(line, &searches)) run_command(line);
-            if (n < size_t(LINE_SIZE - 1)) break;
-        }
+        size_t n = end - at;
+        line.assign(n + sizeof GO_CAP, '\0');
+        memcpy(line.data(), data + at, n);
+        size_t text = strlen(line.data());
+        if (text && line[text - 1] == '\r') line[text - 1] = '\0';
+        if (rewrite(line.data(), &searches)) run_command(line.data());
         at = end + 1;
     }
     return 0;

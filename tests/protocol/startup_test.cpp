@@ -90,28 +90,26 @@ TEST(Startup, CarriageReturnBeforeNewlineIsIgnored) {
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(Startup, LongLinesAreTakenInPieces) {
-    const std::string word5000 = std::string(5000, 'x');
-    // 4095 characters fill one read exactly; the newline that follows is the
-    // end of that line, not an empty line
-    const std::string ready4095 = "isready" + std::string(4095 - 7, ' ');
+TEST(Startup, LinesOfAnyLengthAreReadWhole) {
+    // The command word comes last, after spaces that fill the line to its
+    // length: a reader that cut the line would run the spaces as an empty
+    // line (the end of the program) and the word as a command of its own, or
+    // lose or garble a character where the line outgrows a buffer.
     struct Case {
-        const char* name;
-        std::string input;
-        Lines expected;
-    } cases[] = {
-        {"5000-character word",
-         word5000 + "\nisready\n",
-         {"loop_step(): unknown command \"" + std::string(4095, 'x') + "\"",
-          "loop_step(): unknown command \"" + std::string(905, 'x') + "\"", "readyok"}},
-        {"4095 characters then newline", ready4095 + "\nisready\n", {"readyok", "readyok"}},
-        {"4096 characters", ready4095 + "Z\nisready\n", {"readyok", "loop_step(): unknown command \"Z\"", "readyok"}},
-    };
+        size_t length;
+        const char* ending;
+    } cases[] = {{4094, "\n"}, {4095, "\n"}, {4096, "\n"}, {4097, "\n"},   {8191, "\n"},
+                 {8192, "\n"}, {8193, "\n"}, {100000, "\n"}, {5000, "\r\n"}, {5000, ""}};
     for (const Case& c : cases) {
-        EngineRun run = engine_run(korvale_path(), c.input);
-        EXPECT_EQ(replies(run), c.expected) << c.name;
-        EXPECT_EQ(run.status, 0) << c.name;
+        std::string line = std::string(c.length - 7, ' ') + "isready";
+        EngineRun run = engine_run(korvale_path(), "isready\n" + line + c.ending);
+        EXPECT_EQ(replies(run), (Lines{"readyok", "readyok"})) << c.length << " characters";
+        EXPECT_EQ(run.status, 0) << c.length;
     }
+    // an unknown word of any length is named whole
+    const std::string word5000(5000, 'x');
+    EngineRun run = engine_run(korvale_path(), word5000 + "\nisready\n");
+    EXPECT_EQ(replies(run), (Lines{"loop_step(): unknown command \"" + word5000 + "\"", "readyok"}));
 }
 
 }  // namespace
