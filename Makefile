@@ -1,12 +1,13 @@
 # Thin wrapper around CMake. `make run` starts the engine, `make test` runs
 # every test, `make bench` prints the benchmark.
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
-ARCH    ?= x86-64
+# empty: the processor's portable build (x86-64 on x86); see CMakeLists.txt
+ARCH    ?=
 # the portable build lives in build/release, others beside it
-ifeq ($(ARCH),x86-64)
-RELEASE := build/release
-else
+ifneq ($(filter-out x86-64,$(ARCH)),)
 RELEASE := build/release-$(ARCH)
+else
+RELEASE := build/release
 endif
 PGO     := build/pgo
 DEBUG   := build/debug
@@ -15,14 +16,32 @@ WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
+# cross builds: TRIPLE names the target, EMULATOR (words separated by
+# semicolons) overrides the qemu user-mode emulation that runs its programs
+TRIPLE  ?=
+EMULATOR ?=
+CROSS_DIR ?= build/cross-$(TRIPLE)
+GTEST_SOURCE ?= /usr/src/googletest
+# GoogleTest built from its sources where they are installed, for builds
+# that have no GoogleTest of their own for the target
+GTEST_FROM_SOURCE := $(if $(wildcard $(GTEST_SOURCE)/CMakeLists.txt),-DKORVALE_GTEST_SOURCE=$(GTEST_SOURCE))
+
+# Fails, saying why, when the build directory $(1) has no tests: they are
+# off where GoogleTest is missing. Looks once more first, in case it has
+# been installed since the directory was configured.
+require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; \
+	[ -f $(1)/tests/CTestTestfile.cmake ] || { echo "make: the tests need GoogleTest (Debian: apt-get install \
+	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build clean
+	fuzz fuzz-build profile-build cross cross-test clean
 
 all: build
 
+# ARCH=i686 on a 64-bit x86 host is a 32-bit build: GoogleTest from its
+# sources, as the installed one is 64-bit
 $(RELEASE)/CMakeCache.txt:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH)
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) $(if $(filter i686,$(ARCH)),$(GTEST_FROM_SOURCE))
 
 build: $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
@@ -31,16 +50,21 @@ run: $(RELEASE)/CMakeCache.txt
 	@cmake --build $(RELEASE) -j $(JOBS) --target korvale >/dev/null
 	@exec $(RELEASE)/korvale
 
-test: build
+test: $(RELEASE)/CMakeCache.txt
+	@$(call require_tests,$(RELEASE))
+	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 test-sanitize:
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	@$(call require_tests,$(SANITIZE))
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE deep
 
-perft-deep: build
+perft-deep: $(RELEASE)/CMakeCache.txt
+	@$(call require_tests,$(RELEASE))
+	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest --output-on-failure -L deep
 
 bench: $(RELEASE)/CMakeCache.txt
@@ -78,6 +102,22 @@ windows:
 windows-smoke: windows $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target korvale
 	tools/wine_smoke.sh $(RELEASE)/korvale $(WIN32_DIR)/korvale.exe $(WIN64_DIR)/korvale64.exe
+
+# Both programs for another Linux processor with Debian's cross compiler
+# g++-TRIPLE, in build/cross-TRIPLE: `make cross TRIPLE=aarch64-linux-gnu`.
+# Their tests too, run under qemu: `make cross-test TRIPLE=...`. LTO=OFF
+# leaves out link-time optimisation, which saves time and changes no result.
+cross:
+	@[ -n "$(TRIPLE)" ] || { echo "make cross: name the target, e.g. TRIPLE=aarch64-linux-gnu" >&2; exit 1; }
+	cmake -S . -B $(CROSS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DCROSS_TRIPLE=$(TRIPLE) \
+	  -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) $(GTEST_FROM_SOURCE) $(if $(LTO),-DKORVALE_LTO=$(LTO)) \
+	  $(if $(EMULATOR),"-DCROSS_EMULATOR=$(EMULATOR)")
+	cmake --build $(CROSS_DIR) -j $(JOBS) --target korvale korvale64
+
+cross-test: cross
+	@$(call require_tests,$(CROSS_DIR))
+	cmake --build $(CROSS_DIR) -j $(JOBS)
+	cd $(CROSS_DIR) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 # The command interpreter under libFuzzer with AddressSanitizer and
 # UndefinedBehaviorSanitizer for FUZZ_SECONDS; a crash, leak, sanitizer

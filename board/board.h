@@ -12,22 +12,24 @@
 #include "eval/psq.h"
 
 // What a move cannot give back: copied whole onto the next slot by
-// play_move, so undo_move only moves pieces back and pops.
+// play_move, so undo_move only moves pieces back and pops. The 64-bit
+// members are aligned to 8 by hand because the 32-bit x86 Linux ABI aligns
+// them to 4: the record then has one layout on every target.
 struct GameState {
     Square ep;          // en passant square, NO_SQUARE when none
     uint32_t crights;   // 1 White short, 2 White long, 4 Black short, 8 Black long
     Move last_move;     // the move that led here, 0 in a set-up position
-    uint64_t key;       // pieces and side to move
-    uint64_t pawn_key;  // pawns and both kings
-    Bitboard pinned;    // side to move's pieces pinned to their king
-    Bitboard dcheckers; // side to move's pieces that would discover check
-    Bitboard attacked;  // squares the side not to move attacks
-    Bitboard checkers;  // pieces giving check to the side to move
-    Bitboard occ;
+    alignas(8) uint64_t key;        // pieces and side to move
+    alignas(8) uint64_t pawn_key;   // pawns and both kings
+    alignas(8) Bitboard pinned;     // side to move's pieces pinned to their king
+    alignas(8) Bitboard dcheckers;  // side to move's pieces that would discover check
+    alignas(8) Bitboard attacked;   // squares the side not to move attacks
+    alignas(8) Bitboard checkers;   // pieces giving check to the side to move
+    alignas(8) Bitboard occ;
     int32_t psq[2][2];     // [colour][phase]: material plus placement
     int32_t piece_psq[2];  // opening entries of the non-pawn pieces, king included
     int32_t rule50;
-    Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
+    alignas(8) Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
 };
 static_assert(offsetof(GameState, key) == 16 && offsetof(GameState, attacks) == 104 &&
                   sizeof(GameState) == 136,

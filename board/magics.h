@@ -2,7 +2,7 @@
 // shift, read. Tables are filled by init_magics at start-up.
 #pragma once
 
-#if defined(__BMI2__)
+#if defined(__BMI2__) && defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
@@ -26,10 +26,10 @@ void init_magics();
 // Reads the empty-board sets out of the slices.
 void init_slider_pseudo();
 
-// Slice index of an occupancy. Builds for BMI2 extract the mask's bits
-// directly (PEXT); the slices are then filled by the same index, so both
-// forms return the same attack sets.
-#if defined(__BMI2__) && !defined(KORVALE_NO_PEXT)
+// Slice index of an occupancy. 64-bit builds for BMI2 extract the mask's
+// bits directly (PEXT; 32-bit x86 has no 64-bit form of it); the slices are
+// then filled by the same index, so both forms return the same attack sets.
+#if defined(__BMI2__) && defined(__x86_64__) && !defined(KORVALE_NO_PEXT)
 #define KORVALE_PEXT 1
 inline uint64_t slider_index(const Magic& m, Bitboard occ) { return _pext_u64(occ, m.mask); }
 #else

@@ -30,33 +30,9 @@ constexpr const char BLACK_LETTERS[] = "pnbrqk";
 constexpr int file_of(Square s) { return s & 7; }
 constexpr int rank_of(Square s) { return s >> 3; }
 
-// Lowest square of a non-empty set. The portable form isolates the lowest
-// bit and looks up its product with a de Bruijn-style constant; the
-// compiler's count-trailing-zeros gives the same index in one instruction
-// where the target has one, and is used instead.
-constexpr uint64_t LSB_MULTIPLIER = 0x0218A392CD3D5DBFULL;
-
-struct LsbTable {
-    int index[64];
-};
-constexpr LsbTable make_lsb_table() {
-    LsbTable t{};
-    for (int i = 0; i < 64; ++i) t.index[((uint64_t(1) << i) * LSB_MULTIPLIER) >> 58] = i;
-    return t;
-}
-inline constexpr LsbTable LSB_TABLE = make_lsb_table();
-
-constexpr Square lsb_index_portable(Bitboard b) {
-    return LSB_TABLE.index[((b & (0 - b)) * LSB_MULTIPLIER) >> 58];
-}
-
-constexpr Square lsb_index(Bitboard b) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
-    return std::countr_zero(b);
-#else
-    return lsb_index_portable(b);
-#endif
-}
+// Lowest square of a non-empty set: one instruction where the processor
+// has one, the compiler's own routine elsewhere.
+constexpr Square lsb_index(Bitboard b) { return std::countr_zero(b); }
 
 // Takes the lowest square off b and returns it: the ascending loop every
 // caller relies on.
@@ -68,7 +44,10 @@ constexpr Square pop_lsb(Bitboard& b) {
 
 // Number of squares, exact only up to 15: the nibble-to-byte fold is left
 // out, and no caller counts a larger set. With a population-count
-// instruction the exact count is cheaper and equal on every such set.
+// instruction the exact count is cheaper and equal on every such set. The
+// fold stays for x86 processors without one (the evaluation also carries a
+// copy for those with it); elsewhere the standard count compiles to the
+// processor's instruction where there is one.
 constexpr int popcount15_portable(Bitboard b) {
     b -= (b >> 1) & 0x5555555555555555ULL;
     b = ((b >> 2) & 0x3333333333333333ULL) + (b & 0x3333333333333333ULL);
@@ -76,7 +55,7 @@ constexpr int popcount15_portable(Bitboard b) {
 }
 
 constexpr int popcount15(Bitboard b) {
-#if defined(__POPCNT__)
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
     return std::popcount(b);
 #else
     return popcount15_portable(b);

@@ -1,6 +1,15 @@
 #include "eval/evaluate.h"
 
+#include <cfloat>
+
 #include "eval/pawns.h"
+
+// The phase blend below must round every step to single precision, as SSE
+// and every other processor's float unit do; x87 registers keep more and
+// turn a few inputs in millions into another integer. 32-bit x86 builds
+// take SSE (see CMakeLists.txt); this stops any build that did not.
+static_assert(FLT_EVAL_METHOD == 0,
+              "evaluate: float arithmetic must be plain single precision (32-bit x86: -msse2 -mfpmath=sse)");
 
 bool drawish_material(const Board& b) {
     int n[2], m[2], r[2], q[2];

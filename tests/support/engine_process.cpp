@@ -10,19 +10,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tests/support/emulator.h"
+
 static long long now_ms_since_boot() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-// Starts program reading stdin_fd; the child's copy of every other
-// descriptor of ours is closed by the exec or below.
+// Starts program reading stdin_fd, under the build's emulator if it has
+// one; the child's copy of every other descriptor of ours is closed by the
+// exec or below.
 static bool start_with_input(EngineProcess& e, const std::string& program, const std::vector<std::string>& args,
                              int stdin_fd, int parent_end) {
     int out[2];
     if (pipe(out)) return false;
     std::vector<char*> argv;
+    for (const char* const* w = EMULATOR_WORDS; *w; ++w) argv.push_back(const_cast<char*>(*w));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -39,7 +43,7 @@ static bool start_with_input(EngineProcess& e, const std::string& program, const
         if (parent_end >= 0) close(parent_end);
         close(out[0]);
         close(out[1]);
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());  // the emulator may be named without a path
         _exit(127);
     }
     close(stdin_fd);

@@ -39,17 +39,11 @@ TEST(BitHelpers, LsbIndexFindsTheLowestSquare) {
         {squares("g8 h8"), 62},
         {0x8000000000000001ULL, 0},
     };
-    // the table form serves targets without a bit-scan instruction
-    for (const auto& c : cases) {
-        EXPECT_EQ(lsb_index(c.b), c.want) << names(c.b);
-        EXPECT_EQ(lsb_index_portable(c.b), c.want) << names(c.b);
-    }
+    for (const auto& c : cases) EXPECT_EQ(lsb_index(c.b), c.want) << names(c.b);
     // every single square, and every square with all higher ones set
     for (int i = 0; i < 64; ++i) {
         EXPECT_EQ(lsb_index(Bitboard(1) << i), i);
         EXPECT_EQ(lsb_index(~Bitboard(0) << i), i);
-        EXPECT_EQ(lsb_index_portable(Bitboard(1) << i), i);
-        EXPECT_EQ(lsb_index_portable(~Bitboard(0) << i), i);
     }
 }
 
