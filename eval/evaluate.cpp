@@ -1,5 +1,7 @@
 #include "eval/evaluate.h"
 
+#include <bit>
+#include <cassert>
 #include <cfloat>
 
 #include "eval/pawns.h"
@@ -174,7 +176,30 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
+int evaluate_uncached(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
 #else
-int evaluate(const Board& b) { return evaluate_portable(b); }
+int evaluate_uncached(const Board& b) { return evaluate_portable(b); }
 #endif
+
+// A slot holds a key's low bits by its place; the tag keeps the rest and a
+// set top bit, so the empty (zeroed) slot matches no key.
+struct EvalEntry {
+    uint64_t tag;
+    int32_t score;
+};
+static EvalEntry eval_cache[EVAL_CACHE_SIZE];
+constexpr int EVAL_CACHE_BITS = std::countr_zero(unsigned(EVAL_CACHE_SIZE));
+static_assert(EVAL_CACHE_SIZE == 1 << EVAL_CACHE_BITS, "a power of two");
+
+int evaluate(const Board& b) {
+    uint64_t key = b.st->key;
+    EvalEntry& e = eval_cache[key & (EVAL_CACHE_SIZE - 1)];
+    uint64_t tag = key >> EVAL_CACHE_BITS | uint64_t(1) << 63;
+    if (e.tag == tag) {
+        assert(e.score == evaluate_uncached(b));
+        return e.score;
+    }
+    e.tag = tag;
+    e.score = evaluate_uncached(b);
+    return e.score;
+}

@@ -14,7 +14,13 @@ constexpr int PHASE_TOTAL = 7880;
 constexpr int mobility_weight[2][6] = {{0, 4, 5, 2, 1, 0}, {0, 4, 5, 4, 2, 0}};
 constexpr int king_attack_weight[6] = {0, 2, 2, 3, 5, 0};
 
+// The score of the position, also for one evaluated before: the last
+// scores are kept by position key (pieces and side to move, all the score
+// depends on), so the search's repeated evaluations cost a lookup.
 int evaluate(const Board& b);
+// The same, always computed.
+int evaluate_uncached(const Board& b);
+constexpr int EVAL_CACHE_SIZE = 8192;
 
 // Population counts are much of the evaluation's work. A build for any
 // x86 processor also carries a copy that uses the instruction, and

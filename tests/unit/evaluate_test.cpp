@@ -275,3 +275,24 @@ TEST(Evaluate, InstructionCountMatchesFolding) {
     }
 }
 #endif
+
+// The cached evaluation gives the computed score whatever the cache holds:
+// each position of the reference set and a move beyond is looked up three
+// times (a miss, then a hit or a slot another position has taken since),
+// in an order that makes many of them share slots.
+TEST(Evaluate, CacheGivesTheComputedScore) {
+    std::vector<std::string> fens = load_fens();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t i = 0; i < fens.size(); ++i) {
+            const std::string& fen = fens[pass == 1 ? fens.size() - 1 - i : i];
+            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+            EXPECT_EQ(evaluate(board), evaluate_uncached(board)) << fen;
+            Move list[MAX_MOVES];
+            for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+                play_move(board, *p);
+                EXPECT_EQ(evaluate(board), evaluate_uncached(board)) << fen << " after " << text(*p);
+                undo_move(board);
+            }
+        }
+    }
+}
