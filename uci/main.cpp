@@ -1,44 +1,40 @@
-// Start-up, the command loop and the end of run.
-#include <cinttypes>
+// The program's entry. A build for x86-64 Linux carries copies of the whole
+// engine for levels of the instruction set (platform/cpu.h) and runs the
+// one the processor takes. KORVALE_COPY in the environment names the copy
+// to run instead (the tests and the profile training go through every
+// copy this way); a name that is no copy's, or a copy the processor
+// cannot run, ends the program with a message and status 1.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 
-#include "board/bitboards.h"
-#include "board/zobrist.h"
-#include "eval/psq.h"
-#include "platform/platform.h"
-#include "search/limits.h"
-#include "search/tt.h"
-#include "uci/bench.h"
-#include "uci/options.h"
-#include "uci/uci.h"
+#include "platform/cpu.h"
+#include "uci/run.h"
+
+#ifdef KORVALE_COPIES
+extern "C" int run_engine_x86_64(int argc, char** argv);
+extern "C" int run_engine_x86_64_v3(int argc, char** argv);
+extern "C" int run_engine_x86_64_v3_pext(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    // unbuffered from the first byte: every reply reaches the interface at
-    // once, and the poll sees exactly what stdio has not yet handed out
-    setvbuf(stdin, nullptr, _IONBF, 0);
-    setvbuf(stdout, nullptr, _IONBF, 0);
-    exit_when_output_closed();
-
-    init_bitboards();
-    init_psq();
-    init_zobrist();
-
-    if (argc == 2 && !strcmp(argv[1], "bench")) {
-        int32_t start = now_ms();
-        uint64_t total = bench();
-        printf("nodes = %" PRIu64 "\ttime = %f\n", total, double(now_ms() - start) / 1000.0);
-    } else {
-        printf("\nKorvale 2.6 QX by Orvelle\n");
+    using Entry = int (*)(int, char**);
+    static const Entry entries[COPY_COUNT] = {run_engine_x86_64, run_engine_x86_64_v3, run_engine_x86_64_v3_pext};
+    CpuFeatures f = cpu_features();
+    EngineCopy copy = copy_for(f);
+    const char* asked = std::getenv("KORVALE_COPY");
+    if (asked && *asked) {
+        copy = copy_named(asked);
+        if (copy == COPY_COUNT) {
+            std::fprintf(stderr, "main(): KORVALE_COPY=%s names no copy (x86-64, x86-64-v3 or x86-64-v3-pext)\n",
+                         asked);
+            return 1;
+        }
+        if (!cpu_runs(f, copy)) {
+            std::fprintf(stderr, "main(): this processor cannot run the %s copy\n", asked);
+            return 1;
+        }
     }
-    printf("Copyright (C) 2026 the Korvale developers\n\n");
-
-    option_install_defaults();
-    set_fen(game_board, START_FEN);
-    poll_line_handler = loop_step;
-    // a failed write means the interface went away: nobody reads the replies
-    while (loop_step() && !quit_pending && !ferror(stdout)) {
-    }
-    hash_free();
-    return ferror(stdout) ? 1 : 0;
+    return entries[copy](argc, argv);
 }
+#else
+int main(int argc, char** argv) { return run_engine(argc, argv); }
+#endif

@@ -1,0 +1,14 @@
+# Runs one copy of an instrumented program on the training input (the
+# bench, then the commands in INPUT) and writes its profile afresh; a copy
+# this processor cannot run gets none, and is built without one.
+#   cmake -DPROGRAM=... -DCOPY=... -DPROFILE=dir -DINPUT=file -DSTAMP=file -P train.cmake
+file(REMOVE_RECURSE ${PROFILE})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env KORVALE_COPY=${COPY} ${PROGRAM} bench
+                INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(err MATCHES "cannot run")
+  message(STATUS "training: this processor cannot run the ${COPY} copy, which is built without a profile")
+  file(REMOVE_RECURSE ${PROFILE})
+elseif(NOT status EQUAL 0 OR NOT out MATCHES "nodes = 5340472" )
+  message(FATAL_ERROR "training: the ${COPY} copy of ${PROGRAM} failed (status ${status}):\n${err}")
+endif()
+file(TOUCH ${STAMP})
