@@ -5,7 +5,8 @@
 //   node tools/match/match.js                  every pairing of pairings.js
 //   node tools/match/match.js --pairing TEXT   the pairings whose name has TEXT
 //   node tools/match/match.js [--games N] [--tc 1+0.01] [--plies N]
-//        [--option1 NAME=VALUE]... [--option2 NAME=VALUE]... [--ponder1] [--ponder2]
+//        [--name1 NAME] [--option1 NAME=VALUE]... [--ponder1]
+//        [--name2 NAME] [--option2 NAME=VALUE]... [--ponder2]
 //        'ENGINE COMMAND 1' 'ENGINE COMMAND 2'
 //
 // Prints each game, the score and every failure with the game's moves and
@@ -36,13 +37,13 @@ function tc_text(tc) {
 }
 
 function report_failure(log, where, engine, failure, moves) {
-    const lines = [`FAILED ${where}: ${engine.name} ${failure}`];
+    const lines = [`FAILED ${where}: ${engine.name}: ${failure}`];
     if (moves) lines.push(`  ${moves}`, `  ${engine.last_go ?? ''}`);
     lines.push(`  last lines of ${engine.name}:`, ...engine.tail.map(l => `    ${l}`));
     if (engine.errors.length) lines.push(`  standard error of ${engine.name}:`, ...engine.errors.slice(0, 40).map(l => `    ${l}`));
     log(lines.join('\n'));
     engine.errors = [];
-    return `${where}: ${engine.name} ${failure}`;
+    return `${where}: ${engine.name}: ${failure}`;
 }
 
 // Plays one pairing; returns its failures, one line each.
@@ -93,7 +94,8 @@ function pairing_from_args(values, commands) {
     const [base, inc] = values.tc.split('+').map(Number);
     if (commands.length !== 2 || !(base > 0) || !(inc >= 0)) return undefined;
     const options = list => (list ?? []).map(o => [o.slice(0, o.indexOf('=')), o.slice(o.indexOf('=') + 1)]);
-    const names = commands[0] === commands[1] ? [`${commands[0]} (1)`, `${commands[1]} (2)`] : commands;
+    const names = [values.name1 ?? commands[0], values.name2 ?? commands[1]];
+    if (names[0] === names[1]) names.forEach((n, i) => { names[i] = `${n} (${i + 1})`; });
     const engine = i => ({ name: names[i], cmd: commands[i], options: options(values[`option${i + 1}`]), ponder: values[`ponder${i + 1}`] });
     const pairs = Math.ceil(Number(values.games) / 2);
     return {
@@ -108,6 +110,7 @@ async function main() {
         options: {
             pairing: { type: 'string' }, games: { type: 'string', default: '4' }, tc: { type: 'string', default: '1+0.01' },
             plies: { type: 'string', default: String(PLY_CAP) },
+            name1: { type: 'string' }, name2: { type: 'string' },
             option1: { type: 'string', multiple: true }, option2: { type: 'string', multiple: true },
             ponder1: { type: 'boolean', default: false }, ponder2: { type: 'boolean', default: false },
         },

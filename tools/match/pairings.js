@@ -21,7 +21,8 @@ const sanitized = side('korvale-sanitized', `${SANITIZE}/korvale`);
 export const PAIRINGS = [
     { name: 'release 1+0.01', a: korvale, b: korvale64, tc: { base: 1000, inc: 10 }, openings: [0, 1] },
     { name: 'release sudden death', a: korvale, b: korvale64, tc: { base: 1500, inc: 0 }, openings: [2, 3] },
-    // the last seconds of a bullet game: clocks under 40 ms and at 0 within a few dozen moves
-    { name: 'release low clock', a: korvale, b: korvale64, tc: { base: 100, inc: 0 }, openings: [6, 7] },
+    // the last seconds of a bullet game: clocks under 40 ms and at 0 within
+    // a few dozen moves; eight games, so that some of them last that long
+    { name: 'release low clock', a: korvale, b: korvale64, tc: { base: 100, inc: 0 }, openings: [4, 5, 6, 7] },
     { name: 'sanitized 1+0.01', a: sanitized, b: korvale, tc: { base: 1000, inc: 10 }, openings: [4, 5] },
 ];
