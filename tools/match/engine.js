@@ -107,10 +107,11 @@ function exit_text(exit) {
 export async function ready_engine(config) {
     const e = start_engine(config);
     const offered = new Set();
-    const uciok = await (send(e, 'uci'), wait_for(e, 'uciok', START_TIMEOUT_MS, line => {
+    send(e, 'uci');
+    const uciok = await wait_for(e, 'uciok', START_TIMEOUT_MS, line => {
         const m = /^option name (.+?) type /.exec(line.text);
         if (m) offered.add(m[1]);
-    }));
+    });
     if (!uciok) return { engine: e, failure: silence(e, 'to "uci"') };
     for (const [name, value] of config.options ?? []) {
         if (!offered.has(name)) return { engine: e, failure: `offers no option "${name}"` };

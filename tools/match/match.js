@@ -4,11 +4,13 @@
 //
 //   node tools/match/match.js                  every pairing of pairings.js
 //   node tools/match/match.js --pairing TEXT   the pairings whose name has TEXT
-//   node tools/match/match.js [--games N] [--tc 1+0.01] [--plies N]
+//   node tools/match/match.js [--games N] [--tc BASE+INC] [--plies N]
 //        [--name1 NAME] [--option1 NAME=VALUE]... [--ponder1]
 //        [--name2 NAME] [--option2 NAME=VALUE]... [--ponder2]
 //        'ENGINE COMMAND 1' 'ENGINE COMMAND 2'
 //
+// --tc is in seconds (default 1+0.01); --games is rounded up to pairs, one
+// opening each, colours swapped.
 // Prints each game, the score and every failure with the game's moves and
 // the engine's last lines; the status is 1 when anything failed.
 import { parseArgs } from 'node:util';
@@ -91,7 +93,7 @@ export async function run_pairing(p, openings, log = console.log) {
 
 // A pairing from the command line: two commands, options as NAME=VALUE.
 function pairing_from_args(values, commands) {
-    const [base, inc] = values.tc.split('+').map(Number);
+    const [base, inc = 0] = values.tc.split('+').map(Number);
     if (commands.length !== 2 || !(base > 0) || !(inc >= 0)) return undefined;
     const options = list => (list ?? []).map(o => [o.slice(0, o.indexOf('=')), o.slice(o.indexOf('=') + 1)]);
     const names = [values.name1 ?? commands[0], values.name2 ?? commands[1]];
