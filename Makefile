@@ -16,6 +16,7 @@ WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
+MATCH   := tools/match
 # cross builds: TRIPLE names the target, EMULATOR (words separated by
 # semicolons) overrides the qemu user-mode emulation that runs its programs
 TRIPLE  ?=
@@ -34,7 +35,7 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build cross cross-test clean
+	fuzz fuzz-build profile-build cross cross-test games clean
 
 all: build
 
@@ -131,6 +132,21 @@ fuzz: fuzz-build
 	$(FUZZ_DIR)/tests/fuzz/command_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=8192 -dict=tests/fuzz/uci.dict -artifact_prefix=$(FUZZ_DIR)/ -print_final_stats=1 \
 	  $(FUZZ_DIR)/corpus tests/fuzz/corpus
+
+# Whole games under the clock between the builds (the pairings in
+# $(MATCH)/pairings.js), refereed by an independent rules library from npm,
+# after the runner's own tests. Needs Node 18 or newer and npm.
+games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
+	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	cmake --build $(SANITIZE) -j $(JOBS) --target korvale
+	cd $(MATCH) && node --test --test-reporter=spec test/match.test.js
+	RELEASE=$(RELEASE) SANITIZE=$(SANITIZE) node $(MATCH)/match.js
+
+# a dependency declares Node 22 but runs on 18 and 20; --loglevel=error
+# keeps npm's warning about that out of the log
+$(MATCH)/node_modules/.package-lock.json: $(MATCH)/package-lock.json
+	cd $(MATCH) && npm ci --no-audit --no-fund --loglevel=error
 
 clean:
 	rm -rf build
