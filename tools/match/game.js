@@ -38,6 +38,7 @@ export function check_info(pos, words) {
 // Reads up to the bestmove of a search of `pos`, checking each info line.
 // Returns {move, ponder, at}, {failure} or {silent} (timed out or gone).
 async function read_answer(e, pos, deadline, hit_at = -Infinity) {
+    let first_of_line; // the first move of the last reported main line
     for (;;) {
         const line = await next_line(e, deadline);
         if (!line) return { silent: true };
@@ -45,9 +46,14 @@ async function read_answer(e, pos, deadline, hit_at = -Infinity) {
         if (words[0] === 'info') {
             const bad = check_info(pos, words);
             if (bad) return { failure: `${bad} in "${line.text}"` };
+            const at = words.indexOf('pv'), multipv = words.indexOf('multipv');
+            if (at >= 0 && (multipv < 0 || words[multipv + 1] === '1')) first_of_line = words[at + 1];
         } else if (words[0] === 'bestmove') {
             if (line.at < hit_at) return { failure: 'bestmove while pondering, before "ponderhit"' };
             if (!words[1]) return { failure: 'bestmove without a move' };
+            // the move played is the one the last line reported
+            if (first_of_line !== undefined && words[1] !== first_of_line && words[1] !== '0000')
+                return { failure: `bestmove ${words[1]} after a line that starts with ${first_of_line}` };
             return { move: words[1], ponder: words[2] === 'ponder' ? words[3] : undefined, at: line.at };
         }
     }

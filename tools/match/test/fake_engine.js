@@ -44,7 +44,9 @@ function answer() {
     if (misbehave && mode === 'stderr') process.stderr.write('something went wrong\n');
     if (misbehave && mode === 'sanitizer') say('==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1');
     if (misbehave && mode === 'crash') process.kill(process.pid, 'SIGSEGV');
-    say(`info depth 1 score cp 0 nodes 1 time 0 pv ${move}`);
+    // stale-pv: the last line names another move than the one played
+    const shown = misbehave && mode === 'stale-pv' ? first_move(pos, true) : move;
+    say(`info depth 1 score cp 0 nodes 1 time 0 pv ${shown}`);
     const after = pos.clone();
     after.play(legal_move(after, move));
     const reply = after.isEnd() ? '' : ` ponder ${first_move(after, mode === 'ponder-miss')}`;

@@ -110,6 +110,7 @@ test('every kind of fault fails its game, with the moves and the last lines', as
         ['illegal-move', /illegal move e2e5/],
         ['missing-move', /bestmove without a move/],
         ['illegal-pv', /illegal pv: move 2/],
+        ['stale-pv', /bestmove \S+ after a line that starts with \S+/],
         ['stderr', /printed on standard error/],
         ['sanitizer', /printed on standard error or reported a crash/],
         ['crash', /exited \(signal SIGSEGV\) during its move/],
