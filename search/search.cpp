@@ -14,6 +14,8 @@
 
 bool verbose = true;
 bool root_settled = false;
+Move root_excluded[MAX_MOVES];
+int root_excluded_count = 0;
 
 // play_move, checking in debug builds that the key fetched ahead of it was
 // the right one.
@@ -49,6 +51,12 @@ static int material_gain(Move m) {
     if (move_is_ep(m)) gain += piece_value[ENDGAME][PAWN];
     if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - 80;
     return gain;
+}
+
+static bool is_root_excluded(Move m) {
+    for (int i = 0; i < root_excluded_count; ++i)
+        if (same_move(root_excluded[i], m)) return true;
+    return false;
 }
 
 static int clamp_history(int h) { return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h; }
@@ -214,15 +222,19 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     MovePicker mp;
     update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss);
-    int best = -INF, best_index = -1;
+    int best = -INF, best_index = -1, skipped = 0;
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
+        if (ply == 0 && root_excluded_count && is_root_excluded(m)) {
+            ++skipped;
+            continue;
+        }
         hash_prefetch(key_after(b, m));
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
-        int taken = mp.cursor;
+        int taken = mp.cursor - skipped;  // moves searched here, this one included
 
         if (ply == 0 && verbose && node_count > 4095) {
             char text[16];
@@ -275,7 +287,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
         if (score > best) {
             best = score;
-            best_index = taken - 1;
+            best_index = mp.cursor - 1;
             ss->best_move = m;
             if (score > a) a = score;
         }

@@ -11,6 +11,10 @@ extern bool verbose;
 // pointless (no legal move, a single one, or a mate within the depth);
 // think reports that iteration and stops. Cleared by think.
 extern bool root_settled;
+// Root moves the search leaves out: a multi-line search's next line skips
+// the moves of the lines before it. None for a single line. Set by think.
+extern Move root_excluded[MAX_MOVES];
+extern int root_excluded_count;
 
 bool is_draw(const Board& b);
 // The states is_draw can read: the current one and the 99 before it, since a

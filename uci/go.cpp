@@ -4,27 +4,36 @@
 #include <cstring>
 
 #include "board/move.h"
+#include "platform/platform.h"
 #include "search/limits.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "uci/options.h"
 #include "uci/uci.h"
 
-int32_t time_budget(const SearchLimits& limits, Color turn) {
+// The ponder search under way, and the budget it gets at ponderhit.
+static bool pondering = false;
+static int32_t ponder_budget = 0;
+
+int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     int64_t time = turn == WHITE ? limits.wtime : limits.btime;
     int64_t inc = turn == WHITE ? limits.winc : limits.binc;
     bool given = limits.clock_given[turn];
     if (!given && time + inc < 1) return limits.movetime;
-    int64_t a = time - 25, b = inc + time / 40;
+    int64_t a = time - 25 - overhead, b = inc + time / 40 - overhead;
     int64_t budget = a < b ? a : b;
     // a clock nearly run out, or overdrawn, still has to answer quickly
     if (given && budget < 1) budget = 1;
     return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
 }
 
-// Sizes the table from Hash; when that fails and no table exists yet, falls
-// back to the default size and below, so a search always has a table.
-static bool ensure_table() {
+int32_t limit_from(int32_t elapsed, int32_t budget) {
+    if (budget <= 0) return budget;
+    int64_t limit = int64_t(elapsed) + budget;
+    return int32_t(limit > INT32_MAX ? INT32_MAX : limit);
+}
+
+bool ensure_table() {
     int mb = hash_megabytes(option_get("Hash"));
     if (mb && hash_resize(uint64_t(mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
@@ -49,7 +58,7 @@ void go_command(char* rest) {
     }
 
     SearchLimits limits = {};
-    bool infinite = false;
+    bool infinite = false, ponder = false;
     static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movetime", "nodes", "depth"};
     char* cursor = rest;
     for (char* w = next_word(cursor); w; w = next_word(cursor)) {
@@ -58,6 +67,7 @@ void go_command(char* rest) {
             if (!strcmp(w, KEYS[i])) key = i;
         if (key < 0) {
             if (!strcmp(w, "infinite")) infinite = true;
+            else if (!strcmp(w, "ponder")) ponder = true;
             else printf("parse_go(): unknown parameter \"%s\"\n", w);
             continue;
         }
@@ -84,17 +94,36 @@ void go_command(char* rest) {
         }
     }
 
+    int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
+    int lines = parse_int(option_get("MultiPV"));
     searching = true;
     stop_received = false;
-    Move best = think(game_board, time_budget(limits, game_board.turn), limits.nodes, limits.depth);
-    // infinite: the answer waits for stop (or quit, or the end of input),
-    // even when the search has ended by itself
-    while (infinite && !stop_received && !quit_pending)
+    // pondering, the clock waits for ponderhit; depth and nodes count throughout
+    pondering = ponder;
+    ponder_budget = budget;
+    Move reply = MOVE_NONE;
+    Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply);
+    // infinite, or still pondering: the answer waits for stop (or ponderhit,
+    // quit, the end of input), even when the search has ended by itself
+    while ((infinite || pondering) && !stop_received && !quit_pending)
         if (!loop_step()) quit_pending = true;
+    pondering = false;
     searching = false;
 
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
     else move_to_string(best, text, false);
-    printf("bestmove %s\n", text);
+    if (check_is_on(option_get("Ponder")) && !is_null_move(reply)) {
+        char expected[16];
+        move_to_string(reply, expected, false);
+        printf("bestmove %s ponder %s\n", text, expected);
+    } else {
+        printf("bestmove %s\n", text);
+    }
+}
+
+void ponderhit_command() {
+    if (!pondering) return;
+    pondering = false;
+    time_limit = limit_from(now_ms() - start_time, ponder_budget);
 }

@@ -3,14 +3,11 @@
 
 struct OptionEntry {
     const char* name;
-    const char* default_value;
+    const char* default_value;  // nullptr for a button, which has no value
     const char* type;
     const char* range;  // rest of the uci line, or nullptr
     char* value;        // heap copy, nullptr until the defaults are installed
 };
-
-constexpr int HASH_MIN_MB = 1;
-constexpr int HASH_MAX_MB = 8192;
 
 // The rows, then an end row whose name is nullptr.
 extern OptionEntry option_table[];
@@ -33,3 +30,8 @@ void setoption_command(char* rest);
 int parse_int(const char* text, bool* digits_found = nullptr);
 // The Hash value in megabytes, or 0 when the text is no valid size.
 int hash_megabytes(const char* text);
+// The number a spin option's text gives; false when the text has no digits
+// or the number lies outside the range the option announces.
+bool spin_value(const OptionEntry& o, const char* text, int& value);
+// Whether a check option's text means on: "true", "yes" or "1", nothing else.
+bool check_is_on(const char* text);

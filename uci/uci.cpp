@@ -10,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "uci/diagnostics.h"
 #include "uci/go.h"
 #include "uci/options.h"
@@ -84,11 +85,12 @@ bool run_command(char* line) {
     char saved = *word_end;
     *word_end = '\0';
     // during a search only the commands that cannot disturb it are run
-    bool allowed = !searching || !strcmp(word, "isready") || !strcmp(word, "stop") || !strcmp(word, "quit");
-    static const char* const KNOWN[] = {"go",      "uci",    "setoption", "ucinewgame", "position",
-                                        "isready", "quit",   "stop",      "eval",       "perft"};
+    bool allowed = !searching || !strcmp(word, "isready") || !strcmp(word, "stop") || !strcmp(word, "quit") ||
+                   !strcmp(word, "ponderhit");
+    static const char* const KNOWN[] = {"go",   "uci",  "setoption", "ucinewgame", "position", "isready",
+                                        "quit", "stop", "eval",      "perft",      "ponderhit"};
     int command = -1;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 11; ++i)
         if (!strcmp(word, KNOWN[i])) command = i;
     if (command < 0) {
         printf("loop_step(): unknown command \"%s\"\n", word);
@@ -103,7 +105,12 @@ bool run_command(char* line) {
         case 2: setoption_command(rest); break;
         case 3: break;  // nothing to clear: the table keeps what it knows
         case 4: position_command(rest); break;
-        case 5: printf("readyok\n"); break;
+        case 5:
+            // the interface waits for this before it starts the clock: the
+            // table is there before the first go is timed
+            if (!searching && !tt.count) ensure_table();
+            printf("readyok\n");
+            break;
         case 6: return false;
         case 7:
             search_stop = true;
@@ -111,6 +118,7 @@ bool run_command(char* line) {
             break;
         case 8: eval_command(game_board); break;
         case 9: perft_command(game_board, rest); break;
+        case 10: ponderhit_command(); break;
     }
     return true;
 }

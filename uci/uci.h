@@ -8,8 +8,8 @@ constexpr int LINE_SIZE = 4096;
 
 // The protocol's position.
 extern Board game_board;
-// True while a go command searches: the poll then runs only stop, isready
-// and quit, so nothing else can change what the search stands on.
+// True while a go command searches: the poll then runs only stop, isready,
+// ponderhit and quit, so nothing else can change what the search stands on.
 extern bool searching;
 // A stop arrived during the current go.
 extern bool stop_received;

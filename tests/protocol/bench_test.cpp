@@ -99,13 +99,11 @@ TEST(Bench, InputWaitingDuringTheBenchIsReadAfterIt) {
     Lines after = check_bench(lines, "korvale");
     EXPECT_EQ(status, 0);
 
-    ASSERT_GE(after.size(), 5u) << ::testing::PrintToString(after);
-    EXPECT_EQ(Lines(after.begin(), after.begin() + 5),
-              (Lines{"id name Korvale 2.6 QX", "id author Orvelle",
-                     "option name Hash type spin default 32 min 1 max 8192",
-                     "option name Verbose type check default true", "uciok"}));
+    const Lines uci = uci_reply();
+    ASSERT_GE(after.size(), uci.size()) << ::testing::PrintToString(after);
+    EXPECT_EQ(Lines(after.begin(), after.begin() + long(uci.size())), uci);
     // the bench switched the search output off, whatever uci says
-    Lines search(after.begin() + 5, after.end());
+    Lines search(after.begin() + long(uci.size()), after.end());
     EXPECT_EQ(count_prefix(search, "info depth"), 0);
     EXPECT_EQ(count_prefix(search, "info currmove"), 0);
     EXPECT_EQ(score_lines(search).size(), 2u);

@@ -316,10 +316,7 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     EXPECT_EQ(count_prefix(rest, "bestmove"), 1);
 
     EXPECT_EQ(position_text(), START_TEXT);
-    Lines uci = ask("uci\n");
-    ASSERT_EQ(uci.size(), 5u);
-    EXPECT_EQ(uci[2], "option name Hash type spin default 32 min 1 max 8192");
-    EXPECT_EQ(uci[3], "option name Verbose type check default true");
+    EXPECT_EQ(ask("uci\n"), uci_reply());
     EXPECT_EQ(count_prefix(search("go depth 1"), "info depth"), 1);
 }
 

@@ -147,9 +147,7 @@ TEST_F(Hardening, LongGoAndSetoptionLinesAreReadWhole) {
     // a name longer than any buffer names no option
     EXPECT_EQ(ask("setoption name " + std::string(10000, 'N') + " value 1\n"), Lines{});
     EXPECT_EQ(ask("setoption" + spaces + "name Hash value 64\n"), Lines{});
-    Lines uci = ask("uci\n");
-    ASSERT_EQ(uci.size(), 5u);
-    EXPECT_EQ(uci[2], "option name Hash type spin default 64 min 1 max 8192");
+    EXPECT_EQ(ask("uci\n"), uci_reply("64"));
 }
 
 TEST(ClosedOutput, TheEngineEndsWhenNobodyReads) {

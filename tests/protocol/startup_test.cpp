@@ -21,9 +21,7 @@ TEST(Startup, BannerThenUciListsIdentityAndDefaults) {
     EXPECT_EQ(run.lines[1], "Korvale 2.6 QX by Orvelle");
     EXPECT_EQ(run.lines[2].rfind("Copyright", 0), 0u) << run.lines[2];
     EXPECT_EQ(run.lines[3], "");
-    EXPECT_EQ(replies(run), (Lines{"id name Korvale 2.6 QX", "id author Orvelle",
-                                   "option name Hash type spin default 32 min 1 max 8192",
-                                   "option name Verbose type check default true", "uciok"}));
+    EXPECT_EQ(replies(run), uci_reply());
     EXPECT_EQ(run.status, 0);
 }
 
@@ -81,12 +79,11 @@ TEST(Startup, CarriageReturnBeforeNewlineIsIgnored) {
                                "eval\r\n"
                                "uci\r\n");
     Lines out = replies(run);
-    ASSERT_EQ(out.size(), 1u + 10u + 5u) << ::testing::PrintToString(out);
+    ASSERT_EQ(out.size(), 1u + 10u + 9u) << ::testing::PrintToString(out);
     EXPECT_EQ(out[0], "readyok");
     // the CR neither joined the last move nor the option value
     EXPECT_EQ(out[9], "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
-    EXPECT_EQ(out[13], "option name Hash type spin default 64 min 1 max 8192");
-    EXPECT_EQ(out[15], "uciok");
+    EXPECT_EQ(Lines(out.begin() + 11, out.end()), uci_reply("64"));
     EXPECT_EQ(run.status, 0);
 }
 
