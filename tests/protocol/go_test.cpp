@@ -1,5 +1,6 @@
 // go: its parameters and limits, the score lines, and the commands served
 // while a search runs.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,8 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     send("position startpos moves e2e4\n"
          "setoption name Hash value 64\n"
          "setoption name Verbose value false\n"
+         "setoption name MultiPV value 3\n"
+         "setoption name Clear Hash\n"
          "eval\n"
          "perft 1\n"
          "uci\n"
@@ -339,6 +342,18 @@ TEST_F(GoTest, ClockBudgetsEndTheSearch) {
     }
 }
 
+
+TEST_F(GoTest, MoveOverheadComesOffTheClock) {
+    // 5000 ms of White's clock without the overhead, 1 ms with it
+    ASSERT_EQ(ask("setoption name Move Overhead value 5000\n"), Lines{});
+    const auto go = std::chrono::steady_clock::now();
+    Lines out = search("go wtime 200000 btime 200000");
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - go).count();
+    EXPECT_LT(took, 2500) << "the overhead was not taken off";
+    EXPECT_FALSE(score_lines(out).empty());
+    EXPECT_TRUE(is_coordinate_move(bestmove_of(out)));
+}
 
 TEST_F(GoTest, AClockNearlyOrWhollySpentStillAnswersAtOnce) {
     // An unlimited search of the start position runs for hours; these get a
