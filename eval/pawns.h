@@ -14,7 +14,6 @@ struct PawnEntry {
 static_assert(sizeof(PawnEntry) == 24, "PawnEntry layout");
 
 constexpr int PAWN_CACHE_SIZE = 65536;
-constexpr int passed_bonus[8] = {0, 5, 15, 20, 40, 65, 95, 0};
 
 // Process-wide and unguarded; emptied once, by the first evaluation.
 extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];

@@ -27,6 +27,9 @@ constexpr int SEE_UNKNOWN = -INF;
 constexpr int PRIORITY_HASH_MOVE = 65534000;
 constexpr int PRIORITY_KILLER_1 = 1999;
 constexpr int PRIORITY_KILLER_2 = 1998;
+// A capture's priority per point of its exchange estimate: one that wins a
+// pawn or more comes before the killers.
+constexpr int PRIORITY_PER_SEE = 25;
 
 void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record);
 // Brings the highest remaining priority to the cursor (the earliest wins a

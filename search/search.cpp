@@ -11,6 +11,7 @@
 #include "search/limits.h"
 #include "search/movepicker.h"
 #include "search/tt.h"
+#include "search/tuning.h"
 
 bool verbose = true;
 bool root_settled = false;
@@ -35,7 +36,7 @@ static inline void prefetch_next_child(const Board& b, MovePicker& mp) {
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
-        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= 325)
+        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= DRAWN_PIECE_PSQ)
         return true;
     if (st->rule50 > 99) return true;
     for (int k = 4; k <= st->rule50; k += 2)
@@ -47,7 +48,7 @@ bool is_draw(const Board& b) {
 static int material_gain(Move m) {
     int gain = piece_value[ENDGAME][move_capture(m)];
     if (move_is_ep(m)) gain += piece_value[ENDGAME][PAWN];
-    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - 80;
+    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - PROMOTED_PAWN;
     return gain;
 }
 
@@ -61,7 +62,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 
     // Step 1. Draws and the ply limit
     if (is_draw(b)) return 0;
-    if (ply > 126) return 0;
+    if (ply > MAX_SEARCH_PLY) return 0;
 
     // Step 2. Mate distance: no line can beat a mate already found nearer the root
     int a = alpha > ply - MATE ? alpha : ply - MATE;
@@ -103,7 +104,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         if (!in_check) {
             // delta pruning: even the whole gain cannot lift the score to alpha
             if (!pv && check == CHECK_NONE) {
-                int optimistic = static_eval + 45 + material_gain(m);
+                int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
                 if (optimistic <= a) {
                     if (optimistic > best) best = optimistic;
                     continue;
@@ -150,7 +151,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
     // Step 2. Draws and the ply limit; the root is searched even when drawn
     if (ply != 0 && is_draw(b)) return 0;
-    if (ply > 126) return 0;
+    if (ply > MAX_SEARCH_PLY) return 0;
 
     ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
     ss->reduction = 0;
@@ -177,21 +178,21 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
     if (!pv && !in_check && !beta_is_mate) {
         // Step 5. Razoring and static pruning near the horizon
-        if (depth <= 3) {
-            if (static_eval + 20 * depth + 140 <= a) {
+        if (depth <= SHALLOW_DEPTH) {
+            if (static_eval + RAZOR_PER_PLY * depth + RAZOR_BASE <= a) {
                 int v = qsearch(b, a, bt, 0, ply + 1, false, ss + 1);
                 if (v <= a) {
                     if (depth == 1) return v;
                     --depth;
                 }
             }
-            int margin = 325 + 180 * (depth - 1);
+            int margin = STATIC_BASE + STATIC_PER_PLY * (depth - 1);
             if (static_eval - margin >= bt) return static_eval - margin;
         }
 
         // Step 6. Null move: if passing still fails high, so would a real move
-        if (b.st->piece_psq[b.turn] != 0 && depth >= 2) {
-            int r = depth >= 8 ? depth / 2 : 4;
+        if (b.st->piece_psq[b.turn] != 0 && depth >= NULL_MIN_DEPTH) {
+            int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
             if (r >= depth || static_eval >= bt) {
                 hash_prefetch(key_after(b, MOVE_NONE));
                 play(b, MOVE_NONE);
@@ -203,9 +204,9 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     }
 
     // Step 7. Internal iterative deepening finds a first move to try
-    if (depth >= (pv ? 4 : 7) && is_null_move(ss->tt_move)) {
+    if (depth >= (pv ? IID_PV_DEPTH : IID_DEPTH) && is_null_move(ss->tt_move)) {
         if (pv) search(b, a, bt, depth - 2, ply, true, ss);
-        else if (!in_check && static_eval + 80 >= bt) search(b, a, bt, depth / 2, ply, false, ss);
+        else if (!in_check && static_eval + IID_MARGIN >= bt) search(b, a, bt, depth / 2, ply, false, ss);
         ss->tt_move = ss->best_move;
     }
 
@@ -224,7 +225,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int taken = mp.cursor;
 
-        if (ply == 0 && verbose && node_count > 4095) {
+        if (ply == 0 && verbose && node_count > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
             printf("info currmove %s currmovenumber %d\n", text, taken);
@@ -237,7 +238,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
         // futility at the last ply
         if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE) {
-            int optimistic = static_eval + 90 + material_gain(m);
+            int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
             if (optimistic <= a) {
                 if (optimistic > best) best = optimistic;
                 continue;
@@ -255,7 +256,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
                 if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see))) {
                     bool castling = move_piece(m) == KING &&
                                     (move_to(m) - move_from(m) == 2 || move_from(m) - move_to(m) == 2);
-                    r = taken >= 4 && !castling ? 2 : 1;
+                    r = taken >= LMR_TWO_PLIES_FROM && !castling ? 2 : 1;
                 }
             }
         }

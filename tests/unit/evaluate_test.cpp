@@ -51,7 +51,7 @@ int expected_score(const Board& b, bool kings_only, const Halves& t) {
     endgame[WHITE] += t.endgame_white;
     endgame[BLACK] += t.endgame_black;
 
-    float p = 1.0f - float(b.st->piece_psq[WHITE] + b.st->piece_psq[BLACK]) / 7880.0f;
+    float p = 1.0f - float(b.st->piece_psq[WHITE] + b.st->piece_psq[BLACK]) / float(PHASE_TOTAL);
     p = p > 1.0f ? 1.0f : p < 0.0f ? 0.0f : p;
     Color us = b.turn, them = ~us;
     float o = float(opening[us] - opening[them]), e = float(endgame[us] - endgame[them]);
