@@ -26,10 +26,3 @@ inline void pawn_prefetch(uint64_t key) { __builtin_prefetch(&pawn_cache[key & (
 Bitboard eval_pawns(const Board& b, PhaseScore& score);
 // Adds the passed-pawn terms that the cache cannot hold.
 void eval_passers(const Board& b, PhaseScore& score, Bitboard passed);
-
-constexpr int distance(Square a, Square b) {
-    int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}

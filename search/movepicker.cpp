@@ -8,8 +8,6 @@
 #include "movegen/see.h"
 #include "search/tuning.h"
 
-int32_t history[2][6][64];
-
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);

@@ -5,6 +5,7 @@
 
 #include "board/makemove.h"
 #include "board/move.h"
+#include "board/rules.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/psq.h"
@@ -51,6 +52,9 @@ static int material_gain(Move m) {
     if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - PROMOTED_PAWN;
     return gain;
 }
+
+// Written here, by the killers-and-history step; read by the picker.
+int32_t history[2][6][64];
 
 static int clamp_history(int h) { return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h; }
 
@@ -253,11 +257,8 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             } else {
                 int h = history[us][move_piece(m)][move_to(m)];
                 bool bad = h < 0 || (h == 0 && e.see < 0);
-                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see))) {
-                    bool castling = move_piece(m) == KING &&
-                                    (move_to(m) - move_from(m) == 2 || move_from(m) - move_to(m) == 2);
-                    r = taken >= LMR_TWO_PLIES_FROM && !castling ? 2 : 1;
-                }
+                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see)))
+                    r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
             }
         }
         ss->reduction = r;
