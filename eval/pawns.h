@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 
 struct PawnEntry {
     uint64_t key;
@@ -20,7 +21,7 @@ extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 extern bool pawn_cache_stale;
 
 // Starts loading the slot of a pawn key into the cache.
-inline void pawn_prefetch(uint64_t key) { __builtin_prefetch(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
+inline void pawn_prefetch(uint64_t key) { prefetch_line(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
 
 // Adds the cached pawn terms to score and returns the passed pawns.
 Bitboard eval_pawns(const Board& b, PhaseScore& score);

@@ -35,10 +35,10 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
 // Brings the highest remaining priority to the cursor (the earliest wins a
 // tie), marks its check kind and hands it out.
 ScoredMove& picker_next(const Board& b, MovePicker& p);
-// Makes the selection for the next request now and returns its move
-// (without its check kind), so the search can fetch that child's table
-// slot while it searches the current one. The order is unchanged: the
-// priorities do not change between requests.
+// Changes the picker: makes the selection for the next request now and
+// returns its move (without its check kind), so the search can fetch that
+// child's table slot while it searches the current one. The order is
+// unchanged: the priorities do not change between requests.
 Move picker_prepare(MovePicker& p);
 int see_estimate(const Board& b, Move m);
 // Quiet moves of knights, bishops, rooks and queens that give check.

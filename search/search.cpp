@@ -1,14 +1,13 @@
 #include "search/search.h"
 
-#include <cassert>
 #include <cstdio>
 
 #include "board/makemove.h"
 #include "board/move.h"
 #include "board/rules.h"
 #include "eval/evaluate.h"
-#include "eval/pawns.h"
 #include "eval/psq.h"
+#include "search/child.h"
 #include "search/limits.h"
 #include "search/movepicker.h"
 #include "search/tt.h"
@@ -16,23 +15,6 @@
 
 bool verbose = true;
 bool root_settled = false;
-
-// play_move, checking in debug builds that the key fetched ahead of it was
-// the right one.
-static inline void play(Board& b, Move m) {
-    [[maybe_unused]] uint64_t expected = key_after(b, m);
-    play_move_no_blockers(b, m);
-    assert(hash_key(b) == expected);
-    // a new pawn arrangement: its cache slot loads while the child probes the table
-    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
-}
-
-// A node that did not end on its first move seldom ends on the next: from
-// the second move on, the next child's slot is fetched while this one is
-// searched.
-static inline void prefetch_next_child(const Board& b, MovePicker& mp) {
-    if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
-}
 
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
@@ -97,6 +79,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     MovePicker mp;
     update_blockers(b);
     picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss);
+    Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
@@ -119,9 +102,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
-        hash_prefetch(key_after(b, m));  // most captures here are pruned: fetch only for the played
-        prefetch_next_child(b, mp);
-        play(b, m);
+        play_picked_child(b, mp, m, fetched);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
@@ -198,8 +179,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         if (b.st->piece_psq[b.turn] != 0 && depth >= NULL_MIN_DEPTH) {
             int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
             if (r >= depth || static_eval >= bt) {
-                hash_prefetch(key_after(b, MOVE_NONE));
-                play(b, MOVE_NONE);
+                play_child(b, MOVE_NONE);
                 int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
                 if (s >= bt) return s < MATE_BOUND ? s : bt;
@@ -220,11 +200,12 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss);
     int best = -INF, best_index = -1;
+    Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
-        hash_prefetch(key_after(b, m));
+        fetch_child(b, m, fetched);  // nearly every move is played: its slot loads while it is weighed
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int taken = mp.cursor;
@@ -263,8 +244,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
         ss->reduction = r;
 
-        prefetch_next_child(b, mp);
-        play(b, m);
+        play_picked_child(b, mp, m, fetched);
         int score;
         if (pv && taken == 1) {
             score = -search(b, -bt, -a, new_depth, ply + 1, true, ss + 1);

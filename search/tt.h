@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/board.h"
+#include "platform/platform.h"
 
 enum Bound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
 
@@ -62,7 +63,7 @@ inline int score_from_hash(int s, int ply) {
     return s >= MATE_BOUND ? s - ply : s <= -MATE_BOUND ? s + ply : s;
 }
 // Starts loading the slot of key into the cache.
-inline void hash_prefetch(uint64_t key) { __builtin_prefetch(&tt.entries[key & (tt.count - 1)]); }
+inline void hash_prefetch(uint64_t key) { prefetch_line(&tt.entries[key & (tt.count - 1)]); }
 
 // Slot count hash_resize would choose for a budget.
 uint64_t hash_slots_for(uint64_t budget);
