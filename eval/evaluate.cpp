@@ -120,8 +120,10 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
     s.endgame[us] = int16_t(s.endgame[us] + endgame);
 }
 
+// Both colours' halves: the running sums (or the kings' placement alone
+// with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b) {
     const GameState* st = b.st;
     PhaseScore s;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
@@ -143,16 +145,16 @@ template <bool HW_POPCOUNT>
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
     eval_passers(b, s, eval_pawns(b, s));
-
-    float p = 1.0f - float(st->piece_psq[WHITE] + st->piece_psq[BLACK]) / float(PHASE_TOTAL);
-    if (p >= 1.0f) p = 1.0f;
-    else if (p <= 0.0f) p = 0.0f;
-    Color us = b.turn, them = ~us;
-    float opening = float(s.opening[us] - s.opening[them]);
-    float endgame = float(s.endgame[us] - s.endgame[them]);
-    float blended = (1.0f - p) * opening + p * endgame;
-    return int(blended);
+    return s;
 }
+
+template <bool HW_POPCOUNT>
+[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+    const GameState* st = b.st;
+    return blend_halves(halves_with<HW_POPCOUNT>(b), st->piece_psq[WHITE] + st->piece_psq[BLACK], b.turn);
+}
+
+PhaseScore evaluate_halves(const Board& b) { return halves_with<false>(b); }
 
 int evaluate_portable(const Board& b) { return evaluate_with<false>(b); }
 

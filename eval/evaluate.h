@@ -11,8 +11,25 @@ struct PhaseScore {
     int16_t endgame[2];
 };
 
-
+// The side to move's score.
 int evaluate(const Board& b);
+// Both colours' opening and endgame halves, before the blend.
+PhaseScore evaluate_halves(const Board& b);
+
+// The side to move's lead in each half, blended by the non-pawn material
+// (both sides' piece_psq sums): PHASE_TOTAL or more reads the opening lead,
+// 0 or less the endgame lead, linearly between; in single precision,
+// truncated toward zero.
+[[gnu::always_inline]] inline int blend_halves(const PhaseScore& s, int32_t piece_material, Color us) {
+    float p = 1.0f - float(piece_material) / float(PHASE_TOTAL);
+    if (p >= 1.0f) p = 1.0f;
+    else if (p <= 0.0f) p = 0.0f;
+    Color them = ~us;
+    float opening = float(s.opening[us] - s.opening[them]);
+    float endgame = float(s.endgame[us] - s.endgame[them]);
+    float blended = (1.0f - p) * opening + p * endgame;
+    return int(blended);
+}
 
 // Population counts are much of the evaluation's work. A build for any
 // x86 processor also carries a copy that uses the instruction, and

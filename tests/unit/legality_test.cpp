@@ -12,6 +12,7 @@
 #include "movegen/legality.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(MoveIsLegal, StoredMoveRules) {
 TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
     Board b;
     int positions = 0;
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(b, fen.c_str())) << fen;
         ++positions;
@@ -151,6 +152,5 @@ TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
             }
         }
     }
-    underpromotions = false;
     EXPECT_EQ(positions, 40);
 }

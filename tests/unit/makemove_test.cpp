@@ -13,6 +13,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 #include "uci/diagnostics.h"
 
 namespace {
@@ -92,19 +93,12 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50,
     }
 }
 
-// Rook and bishop promotions on for the scope, so every move is visited.
-struct AllPromotions {
-    bool saved = underpromotions;
-    AllPromotions() { underpromotions = true; }
-    ~AllPromotions() { underpromotions = saved; }
-};
-
 // The legal move named by text, or the null move for "null"; fails the
 // test when the table names a move the position does not allow.
 Move legal_move(const Board& b, const char* text) {
     if (std::strcmp(text, "null") == 0) return MOVE_NONE;
     Move m = string_to_move(b, text);
-    AllPromotions all_promotions;
+    ScopedUnderpromotions all;
     Move list[MAX_MOVES];
     Move* end = gen_moves(b, list);
     for (Move* p = list; p < end; ++p)
@@ -250,7 +244,7 @@ TEST(MakeMove, FiftyMoveCounter) {
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    AllPromotions all_promotions;
+    ScopedUnderpromotions all;
     long visited = 0;
     for (const std::string& fen : fens) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
@@ -330,7 +324,7 @@ void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::str
 // in the reference positions: the search prefetches and plays by them.
 TEST(MakeMove, TheSearchsLeanMakeAgreesWithPlayMove) {
     static Board lean;
-    AllPromotions all_promotions;
+    ScopedUnderpromotions all;
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         ASSERT_TRUE(set_fen(lean, fen.c_str())) << fen;

@@ -156,29 +156,30 @@ TEST(IsDraw, RepetitionAtEvenDistancesFromFourOn) {
         const char* fen;
         std::vector<std::string> moves;
         bool draw;
+        bool same_full_key;  // the table's key (castling and en passant too) is the first one again
     } cases[] = {
-        {"knights out and back", START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, true},
-        {"one ply short", START_FEN, {"g1f3", "g8f6", "f3g1"}, false},
+        {"knights out and back", START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, true, true},
+        {"one ply short", START_FEN, {"g1f3", "g8f6", "f3g1"}, false, false},
+        // a repetition for the draw test; the table's key tells the two apart
         {"castling right lost on the way",
          "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1",
          {"e1f1", "e8d8", "f1e1", "d8e8"},
-         true},
+         true,
+         false},
         // passes give the same position two plies apart, which is not looked for
-        {"two plies back", START_FEN, {"g1f3", "g8f6", "0000", "0000"}, false},
+        {"two plies back", START_FEN, {"g1f3", "g8f6", "0000", "0000"}, false, false},
         {"six plies back", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"}, true},
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"}, true, true},
         {"six plies back, one short", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"}, false},
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"}, false, false},
     };
     Board b;
     for (const Case& c : cases) {
         ASSERT_TRUE(set_fen(b, c.fen)) << c.name;
-        uint64_t full_key = hash_key(b);
+        uint64_t first_key = hash_key(b);
         play_all(b, c.moves);
         EXPECT_EQ(is_draw(b), c.draw) << c.name;
-        if (std::string(c.name) == "castling right lost on the way") {
-            EXPECT_NE(hash_key(b), full_key);  // the table's key tells the two apart
-        }
+        EXPECT_EQ(hash_key(b) == first_key, c.same_full_key) << c.name;
     }
 }
 
