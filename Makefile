@@ -15,9 +15,15 @@ WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
+# ON turns compiler warnings into errors (CI); users' builds keep them warnings
+WERROR  ?= OFF
+CLANG_FORMAT ?= clang-format
+# every C++ file of the engine, the tests, the micro-benchmarks and the tools
+FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools \
+                 -name '*.cpp' -o -name '*.h' | sort)
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build clean
+	fuzz fuzz-build profile-build format format-check clean
 
 all: build
 
@@ -25,6 +31,7 @@ $(RELEASE)/CMakeCache.txt:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH)
 
 build: $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: $(RELEASE)/CMakeCache.txt
@@ -35,7 +42,7 @@ test: build
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON -DKORVALE_WERROR=$(WERROR)
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE deep
@@ -83,7 +90,8 @@ windows-smoke: windows $(RELEASE)/CMakeCache.txt
 # UndefinedBehaviorSanitizer for FUZZ_SECONDS; a crash, leak, sanitizer
 # report or slow input fails, and leaves its input in $(FUZZ_DIR)/.
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF \
+	  -DKORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target command_fuzz
 
 fuzz: fuzz-build
@@ -91,6 +99,13 @@ fuzz: fuzz-build
 	$(FUZZ_DIR)/tests/fuzz/command_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=8192 -dict=tests/fuzz/uci.dict -artifact_prefix=$(FUZZ_DIR)/ -print_final_stats=1 \
 	  $(FUZZ_DIR)/corpus tests/fuzz/corpus
+
+# The house layout (.clang-format) on every C++ file, and the check CI runs.
+format:
+	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build
