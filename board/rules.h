@@ -21,6 +21,7 @@ struct Castling {
     Bitboard safe;   // crossed or reached by the king; its own square is the caller's (not in check)
 };
 
+// Two or three squares as a set, for the table below.
 constexpr Bitboard square_set(Square a, Square b, Square c = NO_SQUARE) {
     return Bitboard(1) << a | Bitboard(1) << b | (c == NO_SQUARE ? 0 : Bitboard(1) << c);
 }

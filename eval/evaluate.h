@@ -36,6 +36,7 @@ PhaseScore evaluate_halves(const Board& b);
 // evaluate takes it where the processor has one; both give the same score.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define KORVALE_EVAL_DISPATCH 1
+// The copy that counts by instruction: only for a processor that has it.
 int evaluate_popcnt(const Board& b);
 #endif
 // The evaluation as the build's target counts.

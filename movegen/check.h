@@ -12,6 +12,7 @@ struct CheckSquares {
     Bitboard by_kind[6];
 };
 
+// The node's check squares, for gives_check over its moves.
 inline CheckSquares check_squares(const Board& b) {
     Color us = b.turn;
     Square e = b.king_sq[~us];

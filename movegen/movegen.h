@@ -53,7 +53,13 @@ inline Move* emit_move(const Board& b, Square from, Square to, Move* list) {
     return list;
 }
 
+// The legal moves of the knights, bishops, rooks and queens, and with_king
+// of the king (never onto an attacked square), to the squares in targets:
+// targets picks the destinations and must leave out the own pieces.
 Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king);
+// The legal pawn moves to the squares in targets: pushes and double pushes
+// to empty ones, captures to enemy ones, en passant when the en passant
+// square is among them; promotions fan out.
 Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
 // All legal moves of a side in check.
 Move* gen_evasions(const Board& b, Move* list);

@@ -30,4 +30,5 @@ void exit_when_output_closed();
 // backed by huge pages so that random probes do not miss the TLB; nullptr
 // when the memory cannot be had. Contents are undefined.
 void* table_alloc(size_t bytes);
+// Gives back a block from table_alloc; nullptr is ignored.
 void table_free(void* block);
