@@ -102,10 +102,10 @@ fuzz: fuzz-build
 
 # The house layout (.clang-format) on every C++ file, and the check CI runs.
 format:
-	$(CLANG_FORMAT) -i $(FORMAT_FILES)
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
 
 format-check:
-	$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build
