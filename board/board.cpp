@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "board/rules.h"
+
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
     Color slider = pinned_wanted ? ~color : color;
     Square k = b.king_sq[~slider];
@@ -178,19 +180,16 @@ const char* check_position(FenFields& f) {
     auto has = [&](int color, Piece kind, Square s) {
         return f.color_on[s] == color && f.kind_on[s] == kind;
     };
-    static const Square KING_HOME[2] = {4, 60};
-    static const Square ROOK_HOME[2][2] = {{7, 0}, {63, 56}};  // [colour][short, long]
-    for (int c = WHITE; c <= BLACK; ++c)
-        for (int side = 0; side < 2; ++side) {
-            uint32_t right = (1u << side) << (2 * c);
-            if (!has(c, KING, KING_HOME[c]) || !has(c, ROOK, ROOK_HOME[c][side])) f.crights &= ~right;
-        }
+    for (int i = 0; i < 4; ++i) {
+        int c = i / 2;  // the order of CASTLINGS: two per colour
+        if (!has(c, KING, CASTLINGS[i].king_from) || !has(c, ROOK, CASTLINGS[i].rook_from)) f.crights &= ~(1u << i);
+    }
 
     if (f.ep != NO_SQUARE) {
         // the square a pawn of the side not to move just passed over
         Color mover = ~f.turn;
         int forward = mover == WHITE ? 8 : -8;
-        Square pawn_sq = f.ep + forward, origin = f.ep - forward;
+        Square pawn_sq = ep_victim(f.turn, f.ep), origin = f.ep - forward;
         bool ok = rank_of(f.ep) == (mover == WHITE ? 2 : 5) && f.color_on[f.ep] < 0 &&
                   f.color_on[origin] < 0 && has(mover, PAWN, pawn_sq);
         if (!ok) f.ep = NO_SQUARE;

@@ -38,6 +38,7 @@ inline uint64_t slider_index(const Magic& m, Bitboard occ) {
 }
 #endif
 
+// The squares a slider reaches through occ, the first blocker on each line included.
 inline Bitboard magic_lookup(const Magic& m, Bitboard occ) { return m.slice[slider_index(m, occ)]; }
 inline Bitboard rook_attacks(Square s, Bitboard occ) { return magic_lookup(rook_magics[s], occ); }
 inline Bitboard bishop_attacks(Square s, Bitboard occ) {

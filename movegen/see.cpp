@@ -1,5 +1,7 @@
 #include "movegen/see.h"
 
+#include "board/rules.h"
+
 int see_exchange(const Board& b, Square from, Square to) {
     Color us = color_on(b, from), side = ~us;
     Piece mover = b.piece_on[from];
@@ -12,7 +14,7 @@ int see_exchange(const Board& b, Square from, Square to) {
     bool en_passant = to == b.st->ep && mover == PAWN;
     if (en_passant) {
         captured = PAWN;
-        occ &= ~bit[us == WHITE ? to - 8 : to + 8];
+        occ &= ~bit[ep_victim(us, to)];
     }
     gain[0] = see_value[captured];
     occ &= ~bit[from];

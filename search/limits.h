@@ -19,6 +19,8 @@ extern LineHandler poll_line_handler;
 // Off while the benchmark runs: its node counts must not depend on input.
 extern bool input_polling;
 
+// The check count_node makes every 512 nodes: sets search_stop when the time
+// is up, else runs every command line already waiting.
 void poll_input();
 
 // Entered by every node of both searches.

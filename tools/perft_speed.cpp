@@ -62,12 +62,12 @@ int main() {
         total_leaves += leaves;
         total_seconds += seconds;
         printf("%-8s depth %u  %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s%s\n", c.name,
-               c.depth, leaves, seconds, seconds > 0 ? leaves / seconds / 1e6 : 0.0,
+               c.depth, leaves, seconds, seconds > 0 ? double(leaves) / seconds / 1e6 : 0.0,
                right ? "" : "  WRONG COUNT");
         if (!right) printf("         expected %" PRIu64 "\n", c.leaves);
     }
     if (total_seconds > 0)
         printf("%-8s          %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s\n", "total",
-               total_leaves, total_seconds, total_leaves / total_seconds / 1e6);
+               total_leaves, total_seconds, double(total_leaves) / total_seconds / 1e6);
     return all_right ? 0 : 1;
 }

@@ -18,6 +18,6 @@ struct SearchLimits {
 // Otherwise movetime, unless an increment alone makes it negative. 0 means
 // no limit, negative stops at once.
 int32_t time_budget(const SearchLimits& limits, Color turn);
-// The go command; rest is the line after "go ", whose words are cut apart
-// in place.
-void go_command(char* rest);
+// The go command: reads the limits from rest (the line after "go "), whose
+// words it cuts apart in place, searches game_board and prints the best move.
+void parse_go(char* rest);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/protocol/protocol_fixture.h"
+#include "uci/uci.h"  // LINE_SIZE: the lengths around the line buffer's edges
 
 namespace {
 
@@ -98,8 +99,10 @@ TEST(Startup, LinesOfAnyLengthAreReadWhole) {
     struct Case {
         size_t length;
         const char* ending;
-    } cases[] = {{4094, "\n"}, {4095, "\n"}, {4096, "\n"}, {4097, "\n"},   {8191, "\n"},
-                 {8192, "\n"}, {8193, "\n"}, {100000, "\n"}, {5000, "\r\n"}, {5000, ""}};
+    } cases[] = {{LINE_SIZE - 2, "\n"},     {LINE_SIZE - 1, "\n"},     {LINE_SIZE, "\n"},
+                 {LINE_SIZE + 1, "\n"},     {2 * LINE_SIZE - 1, "\n"}, {2 * LINE_SIZE, "\n"},
+                 {2 * LINE_SIZE + 1, "\n"}, {100000, "\n"},            {5000, "\r\n"},
+                 {5000, ""}};
     for (const Case& c : cases) {
         std::string line = std::string(c.length - 7, ' ') + "isready";
         EngineRun run = engine_run(korvale_path(), "isready\n" + line + c.ending);

@@ -13,6 +13,7 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -50,12 +51,6 @@ void compare_all_moves(Board& b, const std::string& where) {
         ASSERT_EQ(gives_check(b, *p), check_kind_after(b, *p)) << where << "  " << text;
     }
 }
-
-// The switch is process-wide: put it back even when an assertion ends the test early.
-struct GivesCheckWithUnderpromotions : ::testing::Test {
-    void SetUp() override { underpromotions = true; }
-    void TearDown() override { underpromotions = false; }
-};
 
 }  // namespace
 
@@ -133,7 +128,8 @@ TEST(GivesCheck, KindsAndPrecedence) {
 
 // Every legal move of the reference positions and of every position one
 // move later, rook and bishop promotions included.
-TEST_F(GivesCheckWithUnderpromotions, AgreesWithThePositionAfterTheMove) {
+TEST(GivesCheck, AgreesWithThePositionAfterTheMove) {
+    ScopedUnderpromotions all;
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
     for (const std::string& fen : fens) {

@@ -19,7 +19,7 @@ namespace {
 
 Board board;
 
-// Hand-counted terms, White before Black: {opening W, opening B, endgame W, endgame B}.
+// Hand-counted terms: {opening White, opening Black, endgame White, endgame Black}.
 struct Halves {
     int opening_white, opening_black, endgame_white, endgame_black;
 };
@@ -31,31 +31,25 @@ struct TermCase {
     Halves terms;     // everything beyond the base
 };
 
-// What evaluate must return given the terms beyond the base: the base read
-// from the Board's running sums (or the king rows), then the phase blend in
-// single precision, truncated toward zero.
-int expected_score(const Board& b, bool kings_only, const Halves& t) {
-    int opening[2], endgame[2];
+// The halves evaluate must reach given the terms beyond the base: the base
+// read from the Board's running sums, or the kings' placement alone.
+PhaseScore expected_halves(const Board& b, bool kings_only, const Halves& t) {
+    PhaseScore s;
     for (int c = WHITE; c <= BLACK; ++c) {
-        if (kings_only) {
-            int i = psq_index(Color(c), b.king_sq[c]);
-            opening[c] = psq_table[OPENING][KING][i];
-            endgame[c] = psq_table[ENDGAME][KING][i];
-        } else {
-            opening[c] = b.st->psq[c][OPENING];
-            endgame[c] = b.st->psq[c][ENDGAME];
-        }
+        int i = psq_index(Color(c), b.king_sq[c]);
+        s.opening[c] = int16_t(kings_only ? psq_table[OPENING][KING][i] : b.st->psq[c][OPENING]);
+        s.endgame[c] = int16_t(kings_only ? psq_table[ENDGAME][KING][i] : b.st->psq[c][ENDGAME]);
     }
-    opening[WHITE] += t.opening_white;
-    opening[BLACK] += t.opening_black;
-    endgame[WHITE] += t.endgame_white;
-    endgame[BLACK] += t.endgame_black;
+    s.opening[WHITE] = int16_t(s.opening[WHITE] + t.opening_white);
+    s.opening[BLACK] = int16_t(s.opening[BLACK] + t.opening_black);
+    s.endgame[WHITE] = int16_t(s.endgame[WHITE] + t.endgame_white);
+    s.endgame[BLACK] = int16_t(s.endgame[BLACK] + t.endgame_black);
+    return s;
+}
 
-    float p = 1.0f - float(b.st->piece_psq[WHITE] + b.st->piece_psq[BLACK]) / 7880.0f;
-    p = p > 1.0f ? 1.0f : p < 0.0f ? 0.0f : p;
-    Color us = b.turn, them = ~us;
-    float o = float(opening[us] - opening[them]), e = float(endgame[us] - endgame[them]);
-    return int((1.0f - p) * o + p * e);
+std::string halves_text(const PhaseScore& s) {
+    return "opening " + std::to_string(s.opening[WHITE]) + "/" + std::to_string(s.opening[BLACK]) + ", endgame " +
+           std::to_string(s.endgame[WHITE]) + "/" + std::to_string(s.endgame[BLACK]);
 }
 
 char swap_case(char ch) {
@@ -170,9 +164,36 @@ TEST(Evaluate, PieceTermsCountedByHand) {
     };
     for (const TermCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
-        EXPECT_EQ(evaluate(board), expected_score(board, c.kings_only, c.terms))
+        PhaseScore halves = evaluate_halves(board);
+        EXPECT_EQ(halves_text(halves), halves_text(expected_halves(board, c.kings_only, c.terms)))
             << c.what << "\n  " << c.fen;
+        int material = board.st->piece_psq[WHITE] + board.st->piece_psq[BLACK];
+        EXPECT_EQ(evaluate(board), blend_halves(halves, material, board.turn)) << c.what;
     }
+}
+
+// The blend on worked numbers: White leads by 200 in the opening half
+// (300 to 100) and by 50 in the endgame half (80 to 30).
+TEST(Evaluate, BlendOfTheHalvesByMaterial) {
+    const PhaseScore halves = {{300, 100}, {80, 30}};
+    const struct {
+        const char* what;
+        int32_t material;
+        Color turn;
+        int score;
+    } cases[] = {
+        {"all the material: the opening lead", PHASE_TOTAL, WHITE, 200},
+        {"more than all: clamped to the opening", PHASE_TOTAL + 2000, WHITE, 200},
+        {"none: the endgame lead", 0, WHITE, 50},
+        {"below none (kings placed badly): clamped to the endgame", -400, WHITE, 50},
+        {"half: halfway", PHASE_TOTAL / 2, WHITE, 125},
+        // a quarter of the opening lead and three quarters of the endgame's: 50 + 37.5
+        {"a quarter: truncated", PHASE_TOTAL / 4, WHITE, 87},
+        {"a quarter, Black to move: truncated toward zero", PHASE_TOTAL / 4, BLACK, -87},
+        // 200 x 1000/7880 + 50 x 6880/7880 = 25.38 + 43.65
+        {"1000 of it", 1000, WHITE, 69},
+    };
+    for (const auto& c : cases) EXPECT_EQ(blend_halves(halves, c.material, c.turn), c.score) << c.what;
 }
 
 TEST(Evaluate, BalancedPositionsScoreZero) {

@@ -7,6 +7,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -142,8 +143,7 @@ TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
         "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
         "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",
     };
-    bool saved = underpromotions;
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const char* fen : fens) {
         ASSERT_TRUE(set_fen(board, fen)) << fen;
         Move list[MAX_MOVES];
@@ -157,5 +157,4 @@ TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
             EXPECT_EQ(move_check(back), 0) << text;
         }
     }
-    underpromotions = saved;
 }

@@ -12,6 +12,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string generate(const GenCase& c) {
     Bitboard targets = ~board.all[us];
     if (c.targets == Targets::THEIRS) targets = board.all[~us];
     if (c.targets == Targets::THEIRS_AND_LAST_RANK) targets = board.all[~us] | promotion_rank[us];
-    underpromotions = c.under;
+    ScopedUnderpromotions under(c.under);
     Move* end = list;
     switch (c.gen) {
         case Gen::ALL: end = gen_moves(board, list); break;
@@ -54,7 +55,6 @@ std::string generate(const GenCase& c) {
         case Gen::PAWNS: end = gen_pawn_moves(board, targets, list); break;
         case Gen::CASTLING: end = gen_castling(board, list); break;
     }
-    underpromotions = false;
     return render(list, end);
 }
 
@@ -219,7 +219,7 @@ TEST(MoveGen, EvasionsInOrder) {
 TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const std::string& fen : fens) {
         if (!set_fen(board, fen.c_str())) {
             ADD_FAILURE() << "refused: " << fen;
@@ -256,5 +256,4 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
             undo_move(board);
         }
     }
-    underpromotions = false;
 }
