@@ -9,8 +9,8 @@ Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
     Color slider = pinned_wanted ? ~color : color;
     Square k = b.king_sq[~slider];
     const Bitboard* p = b.piece_bb[slider];
-    Bitboard candidates = ((p[BISHOP] | p[QUEEN]) & bishop_pseudo[k]) |
-                          ((p[ROOK] | p[QUEEN]) & rook_pseudo[k]);
+    Bitboard candidates =
+        ((p[BISHOP] | p[QUEEN]) & bishop_pseudo[k]) | ((p[ROOK] | p[QUEEN]) & rook_pseudo[k]);
     Bitboard result = 0;
     while (candidates) {
         Square x = pop_lsb(candidates);
@@ -42,8 +42,7 @@ Bitboard king_attackers(const Board& b, Color color) {
     const Bitboard* t = b.piece_bb[~color];
     Bitboard occ = b.st->occ;
     return (pawn_att[color][k] & t[PAWN]) | (knight_att[k] & t[KNIGHT]) |
-           (rook_attacks(k, occ) & (t[ROOK] | t[QUEEN])) |
-           (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
+           (rook_attacks(k, occ) & (t[ROOK] | t[QUEEN])) | (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
 }
 
 void update_blockers(Board& b) {
@@ -130,8 +129,7 @@ const char* parse_fen(const char* text, FenFields& f) {
     }
     if (*p && *p != ' ') return "bad castling field";
     p = skip_spaces(p);
-    if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
-        f.ep = (p[0] - 'a') + 8 * (p[1] - '1');
+    if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') f.ep = (p[0] - 'a') + 8 * (p[1] - '1');
     return nullptr;
 }
 
@@ -182,7 +180,8 @@ const char* check_position(FenFields& f) {
     };
     for (int i = 0; i < 4; ++i) {
         int c = i / 2;  // the order of CASTLINGS: two per colour
-        if (!has(c, KING, CASTLINGS[i].king_from) || !has(c, ROOK, CASTLINGS[i].rook_from)) f.crights &= ~(1u << i);
+        if (!has(c, KING, CASTLINGS[i].king_from) || !has(c, ROOK, CASTLINGS[i].rook_from))
+            f.crights &= ~(1u << i);
     }
 
     if (f.ep != NO_SQUARE) {

@@ -16,9 +16,9 @@
 // members are aligned to 8 by hand because the 32-bit x86 Linux ABI aligns
 // them to 4: the record then has one layout on every target.
 struct GameState {
-    Square ep;          // en passant square, NO_SQUARE when none
-    uint32_t crights;   // 1 White short, 2 White long, 4 Black short, 8 Black long
-    Move last_move;     // the move that led here, 0 in a set-up position
+    Square ep;                      // en passant square, NO_SQUARE when none
+    uint32_t crights;               // 1 White short, 2 White long, 4 Black short, 8 Black long
+    Move last_move;                 // the move that led here, 0 in a set-up position
     alignas(8) uint64_t key;        // pieces and side to move
     alignas(8) uint64_t pawn_key;   // pawns and both kings
     alignas(8) Bitboard pinned;     // side to move's pieces pinned to their king

@@ -96,8 +96,7 @@ static Bitboard relevant_mask(Square s, const int (&dirs)[4][2]) {
     Bitboard mask = 0;
     for (const auto& d : dirs) {
         int r = rank_of(s) + d[0], f = file_of(s) + d[1];
-        for (; r + d[0] >= 0 && r + d[0] < 8 && f + d[1] >= 0 && f + d[1] < 8;
-             r += d[0], f += d[1])
+        for (; r + d[0] >= 0 && r + d[0] < 8 && f + d[1] >= 0 && f + d[1] < 8; r += d[0], f += d[1])
             mask |= bit[r * 8 + f];
     }
     return mask;

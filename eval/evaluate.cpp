@@ -101,7 +101,8 @@ template <bool HW_POPCOUNT>
 
     Bitboard seventh = start_rank[them];
     if ((b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us])) {
-        int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh), queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
+        int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh),
+            queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
         add_weight(opening, endgame, ROOK_ON_SEVENTH, rooks);
         add_weight(opening, endgame, QUEEN_ON_SEVENTH, queens);
     }

@@ -41,8 +41,7 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
 
     if (is_castling(m)) [[unlikely]] {
         Square rook_to = CASTLINGS[castling_index(us, m)].rook_to;
-        if (rook_attacks(e, occ & ~bit[f]) & ((own[ROOK] | own[QUEEN]) | bit[rook_to]))
-            return CHECK_DIRECT;
+        if (rook_attacks(e, occ & ~bit[f]) & ((own[ROOK] | own[QUEEN]) | bit[rook_to])) return CHECK_DIRECT;
         return discovers ? CHECK_DISCOVERED : CHECK_NONE;
     }
     if (move_is_ep(m)) [[unlikely]] {

@@ -18,11 +18,11 @@ static bool pawn_move_is_legal(const Board& b, Move m) {
     int d = to - from, up = us == WHITE ? 8 : -8;
     bool diagonal = us == WHITE ? (d == 7 && file_of(from) != 0) || (d == 9 && file_of(from) != 7)
                                 : (d == -9 && file_of(from) != 0) || (d == -7 && file_of(from) != 7);
-    if (move_is_ep(m))
-        return to == st->ep && diagonal && !ep_opens_line(b, from, to, b.king_sq[us], ~us);
+    if (move_is_ep(m)) return to == st->ep && diagonal && !ep_opens_line(b, from, to, b.king_sq[us], ~us);
     if (diagonal) return capture != NO_PIECE;
     if (d == up) return capture == NO_PIECE;
-    if (d == 2 * up) return capture == NO_PIECE && !(st->occ & bit[from + up]) && (start_rank[us] & bit[from]);
+    if (d == 2 * up)
+        return capture == NO_PIECE && !(st->occ & bit[from + up]) && (start_rank[us] & bit[from]);
     return false;
 }
 

@@ -115,7 +115,8 @@ Move* gen_evasions(const Board& b, Move* list) {
 Move* gen_castling(const Board& b, Move* list) {
     for (int i = 2 * b.turn; i < 2 * b.turn + 2; ++i)
         if (castling_allowed(b, i))
-            *list++ = make_move(CASTLINGS[i].king_from, CASTLINGS[i].king_to, KING, NO_PIECE, NO_PIECE, false);
+            *list++ =
+                make_move(CASTLINGS[i].king_from, CASTLINGS[i].king_to, KING, NO_PIECE, NO_PIECE, false);
     return list;
 }
 

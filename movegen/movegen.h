@@ -21,7 +21,8 @@ inline bool pin_ok(const Board& b, Square f, Square t) {
 inline bool ep_opens_line(const Board& b, Square from, Square to, Square king, Color sliders) {
     Bitboard o = (b.st->occ & ~bit[from] & ~bit[ep_victim(b.turn, to)]) | bit[to];
     const Bitboard* p = b.piece_bb[sliders];
-    return (rook_attacks(king, o) & (p[ROOK] | p[QUEEN])) || (bishop_attacks(king, o) & (p[BISHOP] | p[QUEEN]));
+    return (rook_attacks(king, o) & (p[ROOK] | p[QUEEN])) ||
+           (bishop_attacks(king, o) & (p[BISHOP] | p[QUEEN]));
 }
 
 // Whether the side to move, not in check, may castle by CASTLINGS[i]: the

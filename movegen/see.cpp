@@ -23,9 +23,8 @@ int see_exchange(const Board& b, Square from, Square to) {
     Bitboard bishops = pb[WHITE][BISHOP] | pb[BLACK][BISHOP] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
     Bitboard attackers = ((pb[WHITE][KING] | pb[BLACK][KING]) & king_att[to]) |
                          ((pb[WHITE][KNIGHT] | pb[BLACK][KNIGHT]) & knight_att[to]) |
-                         (pb[BLACK][PAWN] & pawn_att[WHITE][to]) |
-                         (pb[WHITE][PAWN] & pawn_att[BLACK][to]) | (rooks & rook_attacks(to, occ)) |
-                         (bishops & bishop_attacks(to, occ));
+                         (pb[BLACK][PAWN] & pawn_att[WHITE][to]) | (pb[WHITE][PAWN] & pawn_att[BLACK][to]) |
+                         (rooks & rook_attacks(to, occ)) | (bishops & bishop_attacks(to, occ));
 
     Piece on_square = mover;
     if (mover == PAWN && promotes) {

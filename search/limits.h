@@ -9,7 +9,7 @@ extern bool search_stop;
 extern uint64_t node_limit;  // 0 = none
 extern int32_t time_limit;   // milliseconds, 0 = none
 extern int32_t start_time;
-extern bool quit_pending;    // quit or end of input read during a search
+extern bool quit_pending;  // quit or end of input read during a search
 
 // Runs one pending command line; false when input ended or the line asked to
 // quit. The front end installs its command step here at start-up, so the

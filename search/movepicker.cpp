@@ -11,7 +11,8 @@
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
-    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)] : piece_value[OPENING][promo] - PROMOTED_PAWN;
+    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
+                              : piece_value[OPENING][promo] - PROMOTED_PAWN;
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 

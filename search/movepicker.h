@@ -18,7 +18,7 @@ struct MovePicker {
     ScoredMove moves[MAX_MOVES];
     int32_t cursor;
     int32_t size;
-    bool prepared;  // the cursor's slot already holds the next entry
+    bool prepared;      // the cursor's slot already holds the next entry
     bool checks_known;  // checks set, on the first request
     CheckSquares checks;
 };

@@ -38,7 +38,9 @@ static int material_gain(Move m) {
 // Written here, by the killers-and-history step; read by the picker.
 int32_t history[2][6][64];
 
-static int clamp_history(int h) { return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h; }
+static int clamp_history(int h) {
+    return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h;
+}
 
 int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
     bool in_check = b.st->checkers != 0;

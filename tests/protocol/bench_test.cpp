@@ -68,9 +68,10 @@ Lines check_bench(const Lines& lines, const char* program) {
     // "%f" of the seconds: six decimals
     const std::string& total = lines[i];
     size_t point = total.rfind('.');
-    EXPECT_TRUE(point != std::string::npos && total.size() == point + 7 &&
-                is_number_between(total.substr(0, point), std::string("nodes = ") + BENCH_TOTAL + "\ttime = ", "") &&
-                is_decimal(total.substr(point + 1)))
+    EXPECT_TRUE(
+        point != std::string::npos && total.size() == point + 7 &&
+        is_number_between(total.substr(0, point), std::string("nodes = ") + BENCH_TOTAL + "\ttime = ", "") &&
+        is_decimal(total.substr(point + 1)))
         << program << ": " << total;
     EXPECT_EQ(without_times(lines, i), reference_listing()) << program;
     EXPECT_EQ(lines[i + 1].rfind("Copyright", 0), 0u) << program << ": " << lines[i + 1];

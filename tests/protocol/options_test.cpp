@@ -23,7 +23,9 @@ struct OptionsTest : EngineSession {
 std::string hash_line(const std::string& value) {
     return "option name Hash type spin default " + value + " min 1 max 8192";
 }
-std::string verbose_line(const std::string& value) { return "option name Verbose type check default " + value; }
+std::string verbose_line(const std::string& value) {
+    return "option name Verbose type check default " + value;
+}
 
 TEST_F(OptionsTest, LinesThatChangeNothing) {
     const char* lines[] = {

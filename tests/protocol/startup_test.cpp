@@ -30,7 +30,8 @@ TEST(Startup, BannerThenUciListsIdentityAndDefaults) {
 
 TEST(Startup, QuietCommandsPrintNothing) {
     // stop outside a search, ucinewgame and a known option change are silent
-    EngineRun run = engine_run(korvale_path(), "stop\nucinewgame\nsetoption name Verbose value true\nisready\n");
+    EngineRun run =
+        engine_run(korvale_path(), "stop\nucinewgame\nsetoption name Verbose value true\nisready\n");
     EXPECT_EQ(replies(run), Lines{"readyok"});
     EXPECT_EQ(run.status, 0);
 }
@@ -49,7 +50,8 @@ TEST(Startup, UnknownWordsAreReportedAndTheLoopGoesOn) {
     };
     for (const Case& c : cases) {
         EngineRun run = engine_run(korvale_path(), std::string(c.line) + "\nisready\n");
-        EXPECT_EQ(replies(run), (Lines{"loop_step(): unknown command \"" + std::string(c.word) + "\"", "readyok"}))
+        EXPECT_EQ(replies(run),
+                  (Lines{"loop_step(): unknown command \"" + std::string(c.word) + "\"", "readyok"}))
             << "line: " << c.line;
         EXPECT_EQ(run.status, 0);
     }
@@ -60,7 +62,7 @@ TEST(Startup, EmptyLineQuitAndEndOfInputEndTheProgram) {
         const char* input;
         int readyoks;
     } cases[] = {
-        {"isready\n\nisready\n", 1},    // an empty line ends it, it is not skipped
+        {"isready\n\nisready\n", 1},     // an empty line ends it, it is not skipped
         {"isready\n   \nisready\n", 1},  // so does a line of spaces
         {"isready\nquit\nisready\n", 1},
         {"isready\r\n\r\nisready\r\n", 1},  // CR LF around nothing is an empty line too
@@ -99,9 +101,15 @@ TEST(Startup, LinesOfAnyLengthAreReadWhole) {
     struct Case {
         size_t length;
         const char* ending;
-    } cases[] = {{LINE_SIZE - 2, "\n"},     {LINE_SIZE - 1, "\n"},     {LINE_SIZE, "\n"},
-                 {LINE_SIZE + 1, "\n"},     {2 * LINE_SIZE - 1, "\n"}, {2 * LINE_SIZE, "\n"},
-                 {2 * LINE_SIZE + 1, "\n"}, {100000, "\n"},            {5000, "\r\n"},
+    } cases[] = {{LINE_SIZE - 2, "\n"},
+                 {LINE_SIZE - 1, "\n"},
+                 {LINE_SIZE, "\n"},
+                 {LINE_SIZE + 1, "\n"},
+                 {2 * LINE_SIZE - 1, "\n"},
+                 {2 * LINE_SIZE, "\n"},
+                 {2 * LINE_SIZE + 1, "\n"},
+                 {100000, "\n"},
+                 {5000, "\r\n"},
                  {5000, ""}};
     for (const Case& c : cases) {
         std::string line = std::string(c.length - 7, ' ') + "isready";

@@ -51,8 +51,14 @@ TEST(TimeBudget, FromTheSideToMovesClockOrMovetime) {
         {"Black's own clock", {1000, 60000, 0, 0, 0, 0, 0, {GIVEN, GIVEN}}, BLACK, 1500},
         {"only White's clock, Black to move", {60000, 0, 1000, 0, 400, 0, 0, {GIVEN, NONE}}, BLACK, 400},
         // sums and sums of quotients that leave 32 bits
-        {"huge clock and increment", {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, INT32_MAX - 25},
-        {"huge clock, huge negative increment", {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"huge clock and increment",
+         {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}},
+         WHITE,
+         INT32_MAX - 25},
+        {"huge clock, huge negative increment",
+         {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0, {GIVEN, NONE}},
+         WHITE,
+         1},
         {"both minimal", {INT32_MIN, 0, INT32_MIN, 0, 900, 0, 0, {GIVEN, NONE}}, WHITE, 1},
         {"tiny clock, huge increment", {1, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
         // time - 25 below the 32-bit range: a wrapped result would be huge

@@ -60,14 +60,11 @@ Board fresh;
 
 // Checks every field of b's position against a fresh set-up of fen; the
 // last move and the fifty-move counter are the only ones set-up cannot know.
-void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50,
-                       const std::string& where) {
+void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, const std::string& where) {
     ASSERT_TRUE(set_fen(fresh, fen)) << where << ": " << fen << " -> " << fen_problem(fen);
-    EXPECT_EQ(std::memcmp(b.piece_bb, fresh.piece_bb, sizeof b.piece_bb), 0)
-        << where << ": piece_bb";
+    EXPECT_EQ(std::memcmp(b.piece_bb, fresh.piece_bb, sizeof b.piece_bb), 0) << where << ": piece_bb";
     EXPECT_EQ(std::memcmp(b.all, fresh.all, sizeof b.all), 0) << where << ": all";
-    EXPECT_EQ(std::memcmp(b.piece_on, fresh.piece_on, sizeof b.piece_on), 0)
-        << where << ": piece_on";
+    EXPECT_EQ(std::memcmp(b.piece_on, fresh.piece_on, sizeof b.piece_on), 0) << where << ": piece_on";
     EXPECT_EQ(b.turn, fresh.turn) << where;
     EXPECT_EQ(b.king_sq[WHITE], fresh.king_sq[WHITE]) << where;
     EXPECT_EQ(b.king_sq[BLACK], fresh.king_sq[BLACK]) << where;
@@ -173,10 +170,8 @@ TEST(MakeMove, EachKindOfMoveMatchesSetUpAndUndoes) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8d8", "r2k3r/8/8/8/8/8/8/R3K2R w KQ - 1 2", 1},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", "4k2r/8/8/8/8/8/8/r3K2R w Kk - 0 2", 0},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", "r3k2R/8/8/8/8/8/8/R3K3 b Qq - 0 1", 0},
-        {"r3k2r/8/8/8/8/8/1b6/R3K2R b KQkq - 0 1", "b2a1", "r3k2r/8/8/8/8/8/8/b3K2R w Kkq - 0 2",
-         0},
-        {"r3k2r/8/8/8/7R/8/8/R3K2R w KQkq - 0 1", "h4h5", "r3k2r/8/8/7R/8/8/8/R3K2R b KQkq - 1 1",
-         1},
+        {"r3k2r/8/8/8/8/8/1b6/R3K2R b KQkq - 0 1", "b2a1", "r3k2r/8/8/8/8/8/8/b3K2R w Kkq - 0 2", 0},
+        {"r3k2r/8/8/8/7R/8/8/R3K2R w KQkq - 0 1", "h4h5", "r3k2r/8/8/7R/8/8/8/R3K2R b KQkq - 1 1", 1},
         // the null move: side, en passant square and counter change, rights stay
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "null",
          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", 1},
@@ -219,8 +214,7 @@ TEST(MakeMove, FiftyMoveCounter) {
         const char* move;
         int rule50;
     } line[] = {
-        {"g1f3", 1}, {"g8f6", 2}, {"b1c3", 3}, {"null", 4}, {"f3e5", 5}, {"f6e4", 6},
-        {"c3e4", 0},  // capture
+        {"g1f3", 1}, {"g8f6", 2}, {"b1c3", 3}, {"null", 4}, {"f3e5", 5}, {"f6e4", 6}, {"c3e4", 0},  // capture
         {"b8c6", 1}, {"e5c6", 0}, {"null", 1}, {"d2d3", 0},  // pawn move
         {"d7c6", 0},
     };
@@ -268,8 +262,8 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
                 std::string where2 = where1 + " " + text2;
                 play_move(board, *m2);
                 std::string after2 = fen_of(board);
-                expect_like_fresh(board, after2.c_str(), *m2,
-                                  next_rule50(*m2, saved[1].state.rule50), where2);
+                expect_like_fresh(board, after2.c_str(), *m2, next_rule50(*m2, saved[1].state.rule50),
+                                  where2);
                 undo_move(board);
                 expect_restored(board, saved[1], where2);
                 ASSERT_FALSE(::testing::Test::HasFailure()) << where2;

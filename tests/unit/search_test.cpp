@@ -121,14 +121,14 @@ TEST(IsDraw, PawnlessMaterialBySquareValues) {
         const char* fen;
         bool draw;
     } cases[] = {
-        {"6k1/8/8/8/8/8/8/1K6 w - - 0 1", true},         // kings at their best squares: 100
+        {"6k1/8/8/8/8/8/8/1K6 w - - 0 1", true},  // kings at their best squares: 100
         {"8/8/8/3k4/8/8/8/3K4 b - - 0 1", true},
-        {"N5k1/8/8/8/8/8/8/6K1 w - - 0 1", true},        // cornered knight 200 + 100
-        {"8/8/8/8/8/6k1/8/NK6 w - - 0 1", true},         // 285 + 50 - 10: exactly 325
-        {"6k1/8/8/4N3/8/8/8/6K1 w - - 0 1", false},      // central knight 345 + 100
-        {"8/8/4K3/8/8/4k3/8/1B6 w - - 0 1", true},       // bishop 307, central kings -100
-        {"6k1/8/8/8/8/8/8/1B4K1 w - - 0 1", false},      // bishop 307 + 100
-        {"6k1/8/8/8/8/8/P7/6K1 w - - 0 1", false},       // a pawn: never by material
+        {"N5k1/8/8/8/8/8/8/6K1 w - - 0 1", true},    // cornered knight 200 + 100
+        {"8/8/8/8/8/6k1/8/NK6 w - - 0 1", true},     // 285 + 50 - 10: exactly 325
+        {"6k1/8/8/4N3/8/8/8/6K1 w - - 0 1", false},  // central knight 345 + 100
+        {"8/8/4K3/8/8/4k3/8/1B6 w - - 0 1", true},   // bishop 307, central kings -100
+        {"6k1/8/8/8/8/8/8/1B4K1 w - - 0 1", false},  // bishop 307 + 100
+        {"6k1/8/8/8/8/8/P7/6K1 w - - 0 1", false},   // a pawn: never by material
         {"6k1/p7/8/8/8/8/8/6K1 w - - 0 1", false},
     };
     Board b;
@@ -168,10 +168,16 @@ TEST(IsDraw, RepetitionAtEvenDistancesFromFourOn) {
          false},
         // passes give the same position two plies apart, which is not looked for
         {"two plies back", START_FEN, {"g1f3", "g8f6", "0000", "0000"}, false, false},
-        {"six plies back", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"}, true, true},
-        {"six plies back, one short", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"}, false, false},
+        {"six plies back",
+         "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"},
+         true,
+         true},
+        {"six plies back, one short",
+         "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"},
+         false,
+         false},
     };
     Board b;
     for (const Case& c : cases) {
