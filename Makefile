@@ -16,6 +16,13 @@ WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
+# ON turns compiler warnings into errors (CI); users' builds keep them warnings
+WERROR  ?= OFF
+CLANG_FORMAT ?= clang-format
+# every C++ file of the engine, the tests, the micro-benchmarks and the tools
+FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools \
+                 -name '*.cpp' -o -name '*.h' | sort)
+
 MATCH   := tools/match
 # cross builds: TRIPLE names the target, EMULATOR (words separated by
 # semicolons) overrides the qemu user-mode emulation that runs its programs
@@ -35,7 +42,7 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build cross cross-test games clean
+	fuzz fuzz-build profile-build cross cross-test games format format-check clean
 
 all: build
 
@@ -45,6 +52,7 @@ $(RELEASE)/CMakeCache.txt:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) $(if $(filter i686,$(ARCH)),$(GTEST_FROM_SOURCE))
 
 build: $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: $(RELEASE)/CMakeCache.txt
@@ -52,12 +60,13 @@ run: $(RELEASE)/CMakeCache.txt
 	@exec $(RELEASE)/korvale
 
 test: $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	@$(call require_tests,$(RELEASE))
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON -DKORVALE_WERROR=$(WERROR)
 	@$(call require_tests,$(SANITIZE))
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
@@ -124,7 +133,8 @@ cross-test: cross
 # UndefinedBehaviorSanitizer for FUZZ_SECONDS; a crash, leak, sanitizer
 # report or slow input fails, and leaves its input in $(FUZZ_DIR)/.
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF \
+	  -DKORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target command_fuzz
 
 fuzz: fuzz-build
@@ -147,6 +157,13 @@ games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
 # keeps npm's warning about that out of the log
 $(MATCH)/node_modules/.package-lock.json: $(MATCH)/package-lock.json
 	cd $(MATCH) && npm ci --no-audit --no-fund --loglevel=error
+
+# The house layout (.clang-format) on every C++ file, and the check CI runs.
+format:
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build

@@ -15,5 +15,3 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int
 // unless it is the null move), then the line read back from the table after
 // it. Leaves the board as it found it.
 int extract_pv(Board& b, Move first, int max, Move* pv);
-// Whether a move read from the table can be played in b.
-bool move_is_legal(const Board& b, Move m);

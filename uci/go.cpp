@@ -51,7 +51,31 @@ static char* next_word(char*& cursor) {
     return word;
 }
 
-void go_command(char* rest) {
+// The keywords that take a number, each with where its number goes.
+struct GoKeyword {
+    const char* name;
+    void (*set)(SearchLimits& limits, int value);
+};
+
+static const GoKeyword GO_KEYWORDS[] = {
+    {"wtime",
+     [](SearchLimits& l, int v) {
+         l.wtime = v;
+         l.clock_given[WHITE] = true;
+     }},
+    {"btime",
+     [](SearchLimits& l, int v) {
+         l.btime = v;
+         l.clock_given[BLACK] = true;
+     }},
+    {"winc", [](SearchLimits& l, int v) { l.winc = v; }},
+    {"binc", [](SearchLimits& l, int v) { l.binc = v; }},
+    {"movetime", [](SearchLimits& l, int v) { l.movetime = v; }},
+    {"nodes", [](SearchLimits& l, int v) { l.nodes = uint64_t(int64_t(v)); }},
+    {"depth", [](SearchLimits& l, int v) { l.depth = v; }},
+};
+
+void parse_go(char* rest) {
     if (!ensure_table()) {
         printf("parse_go(): no memory for the transposition table\n");
         return;
@@ -59,13 +83,12 @@ void go_command(char* rest) {
 
     SearchLimits limits = {};
     bool infinite = false, ponder = false;
-    static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movetime", "nodes", "depth"};
     char* cursor = rest;
     for (char* w = next_word(cursor); w; w = next_word(cursor)) {
-        int key = -1;
-        for (int i = 0; i < 7; ++i)
-            if (!strcmp(w, KEYS[i])) key = i;
-        if (key < 0) {
+        const GoKeyword* keyword = nullptr;
+        for (const GoKeyword& k : GO_KEYWORDS)
+            if (!strcmp(w, k.name)) keyword = &k;
+        if (!keyword) {
             if (!strcmp(w, "infinite")) infinite = true;
             else if (!strcmp(w, "ponder")) ponder = true;
             else printf("parse_go(): unknown parameter \"%s\"\n", w);
@@ -76,22 +99,7 @@ void go_command(char* rest) {
             printf("parse_go(): missing argument for \"%s\"\n", w);
             return;
         }
-        int v = parse_int(arg);
-        switch (key) {
-            case 0:
-                limits.wtime = v;
-                limits.clock_given[WHITE] = true;
-                break;
-            case 1:
-                limits.btime = v;
-                limits.clock_given[BLACK] = true;
-                break;
-            case 2: limits.winc = v; break;
-            case 3: limits.binc = v; break;
-            case 4: limits.movetime = v; break;
-            case 5: limits.nodes = uint64_t(int64_t(v)); break;
-            case 6: limits.depth = v; break;
-        }
+        keyword->set(limits, parse_int(arg));
     }
 
     int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));

@@ -26,9 +26,9 @@ int32_t limit_from(int32_t elapsed, int32_t budget);
 // Sizes the table from Hash; when that fails and no table exists yet, falls
 // back to the default size and below. False when there is no table at all.
 bool ensure_table();
-// The go command; rest is the line after "go ", whose words are cut apart
-// in place.
-void go_command(char* rest);
+// The go command: reads the limits from rest (the line after "go "), whose
+// words it cuts apart in place, searches game_board and prints the best move.
+void parse_go(char* rest);
 // The ponderhit command: a ponder search goes on under its clock budget,
 // counted from now. Outside a ponder search it does nothing.
 void ponderhit_command();

@@ -58,7 +58,8 @@ void option_install_defaults() {
 void option_print_all() {
     for (OptionEntry* o = option_table; o->name; ++o) {
         if (!o->default_value) printf("option name %s type %s\n", o->name, o->type);
-        else if (o->range) printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
+        else if (o->range)
+            printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
         else printf("option name %s type %s default %s\n", o->name, o->type, o->value);
     }
 }
@@ -94,7 +95,9 @@ int hash_megabytes(const char* text) {
     return spin_value(*option_find("Hash"), text, mb) ? mb : 0;
 }
 
-bool check_is_on(const char* text) { return !strcmp(text, "true") || !strcmp(text, "yes") || !strcmp(text, "1"); }
+bool check_is_on(const char* text) {
+    return !strcmp(text, "true") || !strcmp(text, "yes") || !strcmp(text, "1");
+}
 
 // What pressing a button does.
 static void press_button(const OptionEntry& o) {

@@ -12,12 +12,15 @@ struct OptionEntry {
 // The rows, then an end row whose name is nullptr.
 extern OptionEntry option_table[];
 
+// The row of the named option, or nullptr.
 OptionEntry* option_find(const char* name);
 // The current value of an option; an unknown name is a fatal error.
 const char* option_get(const char* name);
 // Replaces the value; false (and no change) for an unknown name.
 bool option_set(const char* name, const char* text);
+// Gives every option its default value, as at start-up.
 void option_install_defaults();
+// One "option" line per option, for uci, its current value as the default.
 void option_print_all();
 // The setoption command; rest is the line after "setoption ", whose name
 // part is cut off in place.

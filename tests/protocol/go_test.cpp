@@ -94,8 +94,9 @@ TEST_F(GoTest, NodeAndTimeLimitsStopAtTheNext512NodeCheck) {
         const char* go;
         uint64_t nodes;
     } cases[] = {
-        {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536}, {"go nodes 1", 512},
-        {"go winc 20", 512},  // an increment without a clock: a negative budget stops at the first check
+        {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536},
+        {"go nodes 1", 512},     {"go winc 20", 512},  // an increment without a clock: a negative budget
+                                                       // stops at the first check
     };
     for (const Case& c : cases) {
         // a fresh engine: an earlier search's table entries would shorten this one
@@ -297,18 +298,19 @@ TEST_F(GoTest, InfiniteHoldsItsAnswerUntilStopOrQuit) {
 
 TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     start_unlimited();
-    send("position startpos moves e2e4\n"
-         "setoption name Hash value 64\n"
-         "setoption name Verbose value false\n"
-         "setoption name MultiPV value 3\n"
-         "setoption name Clear Hash\n"
-         "eval\n"
-         "perft 1\n"
-         "uci\n"
-         "ucinewgame\n"
-         "go depth 1\n"
-         "xyzzy\n"
-         "isready\n");
+    send(
+        "position startpos moves e2e4\n"
+        "setoption name Hash value 64\n"
+        "setoption name Verbose value false\n"
+        "setoption name MultiPV value 3\n"
+        "setoption name Clear Hash\n"
+        "eval\n"
+        "perft 1\n"
+        "uci\n"
+        "ucinewgame\n"
+        "go depth 1\n"
+        "xyzzy\n"
+        "isready\n");
     Lines seen = until("readyok");
     Lines replies;
     for (const std::string& line : seen)
@@ -341,7 +343,6 @@ TEST_F(GoTest, ClockBudgetsEndTheSearch) {
         EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << c.go;
     }
 }
-
 
 TEST_F(GoTest, MoveOverheadComesOffTheClock) {
     // 5000 ms of White's clock without the overhead, 1 ms with it

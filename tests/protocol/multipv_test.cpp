@@ -66,7 +66,9 @@ std::string bestmove_of(const Lines& lines) {
 }
 
 struct MultiPvTest : EngineSession {
-    void set_lines(int k) { ASSERT_EQ(ask("setoption name MultiPV value " + std::to_string(k) + "\n"), Lines{}); }
+    void set_lines(int k) {
+        ASSERT_EQ(ask("setoption name MultiPV value " + std::to_string(k) + "\n"), Lines{});
+    }
 };
 
 // Within an iteration: scores that do not rise, different first moves.
@@ -93,7 +95,8 @@ TEST_F(MultiPvTest, EachIterationReportsTheBestMovesBestFirst) {
         {nullptr, 256, "go depth 4"},  // every one of the twenty moves
     };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.fen ? c.fen : "startpos") + ", MultiPV " + std::to_string(c.lines);
+        const std::string what =
+            std::string(c.fen ? c.fen : "startpos") + ", MultiPV " + std::to_string(c.lines);
         ASSERT_TRUE(start(korvale_path()));
         set_lines(c.lines);
         ASSERT_EQ(ask(std::string("position ") + (c.fen ? "fen " + std::string(c.fen) : "startpos") + "\n"),
@@ -115,9 +118,9 @@ TEST_F(MultiPvTest, AsManyLinesAsThereAreMoves) {
     struct Case {
         const char* fen;
         int lines;
-        int depths;    // the search ends by itself after this many
+        int depths;  // the search ends by itself after this many
         int per_iteration;
-        int score;     // of the first line, or 1 for any
+        int score;           // of the first line, or 1 for any
         const char* answer;  // nullptr: any move
     } cases[] = {
         {ONE_REPLY, 4, 1, 1, 1, "h1g2"},

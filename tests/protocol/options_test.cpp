@@ -90,8 +90,8 @@ TEST_F(OptionsTest, NumbersOutsideTheRangeAreRefused) {
         ASSERT_EQ(ask(set + c.kept + "\n"), Lines{}) << name;
         const std::string kept_line = option_line(name);
         for (const char* v : c.refused) {
-            EXPECT_EQ(ask(set + v + "\n"), Lines{"setoption(): invalid " + name + " value \"" + v +
-                                                 "\", keeping " + c.kept})
+            EXPECT_EQ(ask(set + v + "\n"),
+                      Lines{"setoption(): invalid " + name + " value \"" + v + "\", keeping " + c.kept})
                 << name << " \"" << v << "\"";
             EXPECT_EQ(option_line(name), kept_line) << name << " \"" << v << "\"";
         }
@@ -110,9 +110,9 @@ TEST_F(OptionsTest, EachOptionSetToItsDefaultChangesNoSearch) {
     const Lines fresh = some_searches();
     ASSERT_EQ(count_prefix(fresh, "bestmove"), 4);
     const char* const settings[] = {
-        "setoption name Hash value 32",          "setoption name Verbose value true",
-        "setoption name Ponder value false",     "setoption name MultiPV value 1",
-        "setoption name Move Overhead value 0",  "setoption name Clear Hash",  // on an empty table
+        "setoption name Hash value 32",         "setoption name Verbose value true",
+        "setoption name Ponder value false",    "setoption name MultiPV value 1",
+        "setoption name Move Overhead value 0", "setoption name Clear Hash",  // on an empty table
     };
     for (const char* setting : settings) {
         ASSERT_TRUE(start(korvale_path()));

@@ -48,16 +48,17 @@ TEST_F(PonderTest, PonderOnNamesTheSecondMoveOfTheLastLine) {
     } cases[] = {
         {"true", "true", nullptr, true},      {"yes", "true", nullptr, true},
         {"1", "true", MATE_IN_TWO, true},     {"false", "true", nullptr, false},
-        {"True", "true", nullptr, false},     // only the exact words count
-        {"true", "true", MATE_IN_ONE, false}, // the line ends with the mate
-        {"true", "false", nullptr, false},    // Verbose off: each line has one move
+        {"True", "true", nullptr, false},      // only the exact words count
+        {"true", "true", MATE_IN_ONE, false},  // the line ends with the mate
+        {"true", "false", nullptr, false},     // Verbose off: each line has one move
     };
     for (const Case& c : cases) {
-        const std::string name = std::string(c.ponder) + ", Verbose " + c.verbose + (c.fen ? ", " : "") +
-                                 (c.fen ? c.fen : "");
-        ASSERT_EQ(ask("setoption name Ponder value " + std::string(c.ponder) + "\nsetoption name Verbose value " +
-                      c.verbose + "\nposition " + (c.fen ? "fen " + std::string(c.fen) : "startpos") + "\n"),
-                  Lines{})
+        const std::string name =
+            std::string(c.ponder) + ", Verbose " + c.verbose + (c.fen ? ", " : "") + (c.fen ? c.fen : "");
+        ASSERT_EQ(
+            ask("setoption name Ponder value " + std::string(c.ponder) + "\nsetoption name Verbose value " +
+                c.verbose + "\nposition " + (c.fen ? "fen " + std::string(c.fen) : "startpos") + "\n"),
+            Lines{})
             << name;
         Lines out = search("go depth 6");
         std::vector<ScoreLine> scores = score_lines(out);
@@ -111,7 +112,8 @@ TEST_F(PonderTest, APonderSearchAnswersOnlyOnPonderhitOrStop) {
         {"depth cap, stop", nullptr, "go ponder depth 2", "stop", nullptr},
         {"node limit, ponderhit", nullptr, "go ponder nodes 3000 wtime 1000", "ponderhit", nullptr},
         {"mate found, ponderhit", MATE_IN_TWO, "go ponder wtime 1000 btime 1000", "ponderhit", "d5f6"},
-        {"ponder and infinite, ponderhit then stop", nullptr, "go ponder infinite depth 2", "ponderhit", nullptr},
+        {"ponder and infinite, ponderhit then stop", nullptr, "go ponder infinite depth 2", "ponderhit",
+         nullptr},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(start(korvale_path()));

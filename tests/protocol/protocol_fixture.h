@@ -57,8 +57,8 @@ inline bool parse_score_line(const std::string& line, ScoreLine& out) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
-    static const char* const KEYS[] = {"info", "score", "cp", nullptr, "depth", nullptr, "nodes", nullptr, "time",
-                                       nullptr, "pv"};
+    static const char* const KEYS[] = {"info",  "score", "cp",   nullptr, "depth", nullptr,
+                                       "nodes", nullptr, "time", nullptr, "pv"};
     if (w.size() < 11) return false;
     for (int i = 0; i < 11; ++i)
         if (KEYS[i] ? w[i] != KEYS[i] : !is_decimal(w[i])) return false;
@@ -90,7 +90,8 @@ inline std::vector<ScoreLine> score_lines(const std::vector<std::string>& lines)
 
 // The reply to uci, with Hash and Verbose at the values given and every
 // other option at its default.
-inline std::vector<std::string> uci_reply(const std::string& hash = "32", const std::string& verbose = "true") {
+inline std::vector<std::string> uci_reply(const std::string& hash = "32",
+                                          const std::string& verbose = "true") {
     return {"id name Korvale 2.6 QX",
             "id author Orvelle",
             "option name Hash type spin default " + hash + " min 1 max 8192",
@@ -137,7 +138,9 @@ struct EngineSession : ::testing::Test {
         if (!engine_start(e, program)) return false;
         std::vector<std::string> banner;
         for (int i = 0; i < 4; ++i)
-            if (!engine_wait_until(e, [](const std::string&) { return true; }, WAIT_MS, &banner)) return false;
+            if (!engine_wait_until(
+                    e, [](const std::string&) { return true; }, WAIT_MS, &banner))
+                return false;
         return banner[1] == "Korvale 2.6 QX by Orvelle" && banner[3].empty();
     }
 
@@ -161,7 +164,8 @@ struct EngineSession : ::testing::Test {
     // fails when none arrives.
     std::vector<std::string> until(const std::string& prefix) {
         std::vector<std::string> seen;
-        if (engine_wait_for(e, prefix, WAIT_MS, &seen).empty()) ADD_FAILURE() << "no line starting " << prefix;
+        if (engine_wait_for(e, prefix, WAIT_MS, &seen).empty())
+            ADD_FAILURE() << "no line starting " << prefix;
         return seen;
     }
 

@@ -57,8 +57,14 @@ TEST(TimeBudget, FromTheSideToMovesClockOrMovetime) {
         {"Black's own clock", {1000, 60000, 0, 0, 0, 0, 0, {GIVEN, GIVEN}}, BLACK, 1500},
         {"only White's clock, Black to move", {60000, 0, 1000, 0, 400, 0, 0, {GIVEN, NONE}}, BLACK, 400},
         // sums and sums of quotients that leave 32 bits
-        {"huge clock and increment", {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, INT32_MAX - 25},
-        {"huge clock, huge negative increment", {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0, {GIVEN, NONE}}, WHITE, 1},
+        {"huge clock and increment",
+         {INT32_MAX, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}},
+         WHITE,
+         INT32_MAX - 25},
+        {"huge clock, huge negative increment",
+         {INT32_MAX, 0, INT32_MIN, 0, 800, 0, 0, {GIVEN, NONE}},
+         WHITE,
+         1},
         {"both minimal", {INT32_MIN, 0, INT32_MIN, 0, 900, 0, 0, {GIVEN, NONE}}, WHITE, 1},
         {"tiny clock, huge increment", {1, 0, INT32_MAX, 0, 0, 0, 0, {GIVEN, NONE}}, WHITE, 1},
         // time - 25 below the 32-bit range: a wrapped result would be huge
@@ -95,8 +101,8 @@ TEST(PonderHit, LimitGivesTheBudgetFromNow) {
     } cases[] = {
         {1500, 400, 1900},  // long past the budget: it counts from the hit, not the go
         {0, 1, 1},
-        {10, 0, 0},          // no limit stays none
-        {10, -25, -25},      // a budget that stops at once still does
+        {10, 0, 0},      // no limit stays none
+        {10, -25, -25},  // a budget that stops at once still does
         {1000, INT32_MAX, INT32_MAX},
     };
     for (const Case& c : cases)
@@ -108,7 +114,7 @@ TEST(Isready, MakesTheTableWhenThereIsNoneAndKeepsOneThatIs) {
     hash_free();
     char line[] = "isready";
     testing::internal::CaptureStdout();
-    run_command(line);
+    loop_step(line);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "readyok\n");
     EXPECT_EQ(tt.count, hash_slots_for(uint64_t(32) << 20));
 
@@ -116,7 +122,7 @@ TEST(Isready, MakesTheTableWhenThereIsNoneAndKeepsOneThatIs) {
     hash_store(key, 0, 5, BOUND_EXACT, 77, 0, MOVE_NONE);
     char again[] = "isready";
     testing::internal::CaptureStdout();
-    run_command(again);
+    loop_step(again);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "readyok\n");
     HashHit hit;
     EXPECT_TRUE(hash_probe(key, hit));
