@@ -16,6 +16,14 @@ WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 60
+# ON turns compiler warnings into errors (CI); users' builds keep them warnings
+WERROR  ?= OFF
+CLANG_FORMAT ?= clang-format
+# every C++ file of the engine, the tests, the micro-benchmarks and the tools
+FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools \
+                 -name '*.cpp' -o -name '*.h' | sort)
+
+MATCH   := tools/match
 # cross builds: TRIPLE names the target, EMULATOR (words separated by
 # semicolons) overrides the qemu user-mode emulation that runs its programs
 TRIPLE  ?=
@@ -34,7 +42,7 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
 .PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build cross cross-test clean
+	fuzz fuzz-build profile-build cross cross-test games format format-check clean
 
 all: build
 
@@ -44,6 +52,7 @@ $(RELEASE)/CMakeCache.txt:
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) $(if $(filter i686,$(ARCH)),$(GTEST_FROM_SOURCE))
 
 build: $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: $(RELEASE)/CMakeCache.txt
@@ -51,12 +60,13 @@ run: $(RELEASE)/CMakeCache.txt
 	@exec $(RELEASE)/korvale
 
 test: $(RELEASE)/CMakeCache.txt
+	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	@$(call require_tests,$(RELEASE))
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(RELEASE) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 test-sanitize:
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON -DKORVALE_WERROR=$(WERROR)
 	@$(call require_tests,$(SANITIZE))
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
@@ -123,7 +133,8 @@ cross-test: cross
 # UndefinedBehaviorSanitizer for FUZZ_SECONDS; a crash, leak, sanitizer
 # report or slow input fails, and leaves its input in $(FUZZ_DIR)/.
 fuzz-build:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKORVALE_FUZZ=ON -DKORVALE_TESTS=OFF \
+	  -DKORVALE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target command_fuzz
 
 fuzz: fuzz-build
@@ -131,6 +142,28 @@ fuzz: fuzz-build
 	$(FUZZ_DIR)/tests/fuzz/command_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=8192 -dict=tests/fuzz/uci.dict -artifact_prefix=$(FUZZ_DIR)/ -print_final_stats=1 \
 	  $(FUZZ_DIR)/corpus tests/fuzz/corpus
+
+# Whole games under the clock between the builds (the pairings in
+# $(MATCH)/pairings.js), refereed by an independent rules library from npm,
+# after the runner's own tests. Needs Node 18 or newer and npm.
+games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
+	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
+	cmake --build $(SANITIZE) -j $(JOBS) --target korvale
+	cd $(MATCH) && node --test --test-reporter=spec test/match.test.js
+	RELEASE=$(RELEASE) SANITIZE=$(SANITIZE) node $(MATCH)/match.js
+
+# a dependency declares Node 22 but runs on 18 and 20; --loglevel=error
+# keeps npm's warning about that out of the log
+$(MATCH)/node_modules/.package-lock.json: $(MATCH)/package-lock.json
+	cd $(MATCH) && npm ci --no-audit --no-fund --loglevel=error
+
+# The house layout (.clang-format) on every C++ file, and the check CI runs.
+format:
+	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
+
+format-check:
+	@$(CLANG_FORMAT) --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build

@@ -53,16 +53,14 @@ void init_bitboards() {
     for (int s = 0; s < 64; ++s) {
         Bitboard b = bit[s], l = b & not_a, r = b & not_h, ll = b & not_ab, rr = b & not_gh;
         king_att[s] = b >> 8 | b << 8 | l << 7 | l >> 1 | l >> 9 | r << 9 | r << 1 | r >> 7;
-        knight_att[s] = r << 17 | l << 15 | l >> 17 | r >> 15 | ll << 6 | ll >> 10 | rr << 10 |
-                        rr >> 6;
+        knight_att[s] = r << 17 | l << 15 | l >> 17 | r >> 15 | ll << 6 | ll >> 10 | rr << 10 | rr >> 6;
         pawn_att[WHITE][s] = l << 7 | r << 9;
         pawn_att[BLACK][s] = l >> 9 | r >> 7;
     }
 
     std::memset(between, 0, sizeof between);
     std::memset(ray_beyond, 0, sizeof ray_beyond);
-    static const int DIRS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
-                                   {0, 1},   {1, -1}, {1, 0},  {1, 1}};
+    static const int DIRS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (int a = 0; a < 64; ++a)
         for (const auto& d : DIRS) {
             Bitboard walked = 0;

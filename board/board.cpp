@@ -3,12 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "board/rules.h"
+
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
     Color slider = pinned_wanted ? ~color : color;
     Square k = b.king_sq[~slider];
     const Bitboard* p = b.piece_bb[slider];
-    Bitboard candidates = ((p[BISHOP] | p[QUEEN]) & bishop_pseudo[k]) |
-                          ((p[ROOK] | p[QUEEN]) & rook_pseudo[k]);
+    Bitboard candidates =
+        ((p[BISHOP] | p[QUEEN]) & bishop_pseudo[k]) | ((p[ROOK] | p[QUEEN]) & rook_pseudo[k]);
     Bitboard result = 0;
     while (candidates) {
         Square x = pop_lsb(candidates);
@@ -40,8 +42,7 @@ Bitboard king_attackers(const Board& b, Color color) {
     const Bitboard* t = b.piece_bb[~color];
     Bitboard occ = b.st->occ;
     return (pawn_att[color][k] & t[PAWN]) | (knight_att[k] & t[KNIGHT]) |
-           (rook_attacks(k, occ) & (t[ROOK] | t[QUEEN])) |
-           (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
+           (rook_attacks(k, occ) & (t[ROOK] | t[QUEEN])) | (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
 }
 
 void update_blockers(Board& b) {
@@ -128,8 +129,7 @@ const char* parse_fen(const char* text, FenFields& f) {
     }
     if (*p && *p != ' ') return "bad castling field";
     p = skip_spaces(p);
-    if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8')
-        f.ep = (p[0] - 'a') + 8 * (p[1] - '1');
+    if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') f.ep = (p[0] - 'a') + 8 * (p[1] - '1');
     return nullptr;
 }
 
@@ -178,19 +178,17 @@ const char* check_position(FenFields& f) {
     auto has = [&](int color, Piece kind, Square s) {
         return f.color_on[s] == color && f.kind_on[s] == kind;
     };
-    static const Square KING_HOME[2] = {4, 60};
-    static const Square ROOK_HOME[2][2] = {{7, 0}, {63, 56}};  // [colour][short, long]
-    for (int c = WHITE; c <= BLACK; ++c)
-        for (int side = 0; side < 2; ++side) {
-            uint32_t right = (1u << side) << (2 * c);
-            if (!has(c, KING, KING_HOME[c]) || !has(c, ROOK, ROOK_HOME[c][side])) f.crights &= ~right;
-        }
+    for (int i = 0; i < 4; ++i) {
+        int c = i / 2;  // the order of CASTLINGS: two per colour
+        if (!has(c, KING, CASTLINGS[i].king_from) || !has(c, ROOK, CASTLINGS[i].rook_from))
+            f.crights &= ~(1u << i);
+    }
 
     if (f.ep != NO_SQUARE) {
         // the square a pawn of the side not to move just passed over
         Color mover = ~f.turn;
         int forward = mover == WHITE ? 8 : -8;
-        Square pawn_sq = f.ep + forward, origin = f.ep - forward;
+        Square pawn_sq = ep_victim(f.turn, f.ep), origin = f.ep - forward;
         bool ok = rank_of(f.ep) == (mover == WHITE ? 2 : 5) && f.color_on[f.ep] < 0 &&
                   f.color_on[origin] < 0 && has(mover, PAWN, pawn_sq);
         if (!ok) f.ep = NO_SQUARE;

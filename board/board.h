@@ -9,16 +9,16 @@
 #include "board/magics.h"
 #include "board/types.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
+#include "eval/psq.h"  // the state carries the running piece-square sums, which put_piece keeps
 
 // What a move cannot give back: copied whole onto the next slot by
 // play_move, so undo_move only moves pieces back and pops. The 64-bit
 // members are aligned to 8 by hand because the 32-bit x86 Linux ABI aligns
 // them to 4: the record then has one layout on every target.
 struct GameState {
-    Square ep;          // en passant square, NO_SQUARE when none
-    uint32_t crights;   // 1 White short, 2 White long, 4 Black short, 8 Black long
-    Move last_move;     // the move that led here, 0 in a set-up position
+    Square ep;                      // en passant square, NO_SQUARE when none
+    uint32_t crights;               // 1 White short, 2 White long, 4 Black short, 8 Black long
+    Move last_move;                 // the move that led here, 0 in a set-up position
     alignas(8) uint64_t key;        // pieces and side to move
     alignas(8) uint64_t pawn_key;   // pawns and both kings
     alignas(8) Bitboard pinned;     // side to move's pieces pinned to their king
@@ -49,6 +49,8 @@ struct Board {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// Puts a piece on the empty square s; with bookkeeping also into the state's
+// occupancy, keys and sums (undo_move needs none: the popped state had them).
 inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
     assert(k >= PAWN && k <= KING && s >= 0 && s < 64 && b.piece_on[s] == NO_PIECE);
     b.piece_bb[c][k] |= bit[s];
@@ -65,6 +67,7 @@ inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
     if (k != PAWN) st->piece_psq[c] += psq_table[OPENING][k][i];
 }
 
+// Takes the piece off s, the same way.
 inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
     assert(k >= PAWN && k <= KING && s >= 0 && s < 64 && (b.piece_bb[c][k] & bit[s]));
     b.piece_bb[c][k] &= ~bit[s];

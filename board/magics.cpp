@@ -5,6 +5,8 @@
 
 // Found by tools/find_magics.cpp (deterministic; rerunning it prints these).
 // a8 and c8 index with one bit fewer than their masks hold, h8 too; b8 does not.
+// the shift tables are laid out as boards, a1 first
+// clang-format off
 constexpr std::array<uint64_t, 64> BISHOP_MAGICS = {
     0x0002020202020200ULL, 0x0408014102060800ULL, 0x0090041040489000ULL, 0x00020A02000404A8ULL,
     0x600404202C0040A0ULL, 0x8C01100210802300ULL, 0x80140A0104221010ULL, 0x0000104104104000ULL,
@@ -61,6 +63,7 @@ constexpr std::array<int, 64> ROOK_SHIFTS = {
     53, 54, 54, 54, 54, 54, 54, 53,
     53, 53, 54, 53, 53, 53, 53, 53,
 };
+// clang-format on
 
 Magic rook_magics[64];
 Magic bishop_magics[64];
@@ -93,8 +96,7 @@ static Bitboard relevant_mask(Square s, const int (&dirs)[4][2]) {
     Bitboard mask = 0;
     for (const auto& d : dirs) {
         int r = rank_of(s) + d[0], f = file_of(s) + d[1];
-        for (; r + d[0] >= 0 && r + d[0] < 8 && f + d[1] >= 0 && f + d[1] < 8;
-             r += d[0], f += d[1])
+        for (; r + d[0] >= 0 && r + d[0] < 8 && f + d[1] >= 0 && f + d[1] < 8; r += d[0], f += d[1])
             mask |= bit[r * 8 + f];
     }
     return mask;

@@ -10,15 +10,15 @@
 #include "board/types.h"
 
 struct Magic {
-    Bitboard mask;      // relevant occupancy: the rays without their edge squares
+    Bitboard mask;  // relevant occupancy: the rays without their edge squares
     uint64_t multiplier;
-    Bitboard* slice;    // this square's stretch of the shared attack array
+    Bitboard* slice;  // this square's stretch of the shared attack array
     int shift;
 };
 
 extern Magic rook_magics[64];
 extern Magic bishop_magics[64];
-extern Bitboard rook_pseudo[64];    // empty-board attack sets
+extern Bitboard rook_pseudo[64];  // empty-board attack sets
 extern Bitboard bishop_pseudo[64];
 
 // Fills every slice; called once by init_bitboards.
@@ -38,11 +38,10 @@ inline uint64_t slider_index(const Magic& m, Bitboard occ) {
 }
 #endif
 
+// The squares a slider reaches through occ, the first blocker on each line included.
 inline Bitboard magic_lookup(const Magic& m, Bitboard occ) { return m.slice[slider_index(m, occ)]; }
 inline Bitboard rook_attacks(Square s, Bitboard occ) { return magic_lookup(rook_magics[s], occ); }
-inline Bitboard bishop_attacks(Square s, Bitboard occ) {
-    return magic_lookup(bishop_magics[s], occ);
-}
+inline Bitboard bishop_attacks(Square s, Bitboard occ) { return magic_lookup(bishop_magics[s], occ); }
 
 // Attack set of a non-pawn piece; any kind past QUEEN reads as a king.
 inline Bitboard piece_attacks(int kind, Square s, Bitboard occ) {

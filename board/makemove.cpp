@@ -29,20 +29,17 @@
             st->ep = NO_SQUARE;
             if (piece == KING) {
                 b.king_sq[us] = to;
-                Square base = us == WHITE ? 0 : 56;
-                if (file_of(to) == file_of(from) + 2) {
-                    remove_piece(b, us, ROOK, base + 7, true);
-                    put_piece(b, us, ROOK, base + 5, true);
-                } else if (file_of(to) == file_of(from) - 2) {
-                    remove_piece(b, us, ROOK, base + 0, true);
-                    put_piece(b, us, ROOK, base + 3, true);
+                if (is_castling(m)) {
+                    const Castling& c = CASTLINGS[castling_index(us, m)];
+                    remove_piece(b, us, ROOK, c.rook_from, true);
+                    put_piece(b, us, ROOK, c.rook_to, true);
                 }
             }
         } else {
             st->rule50 = 0;
             int forward = us == WHITE ? 8 : -8;
             st->ep = to - from == 2 * forward ? from + forward : NO_SQUARE;
-            if (move_is_ep(m)) remove_piece(b, them, PAWN, to - forward, true);
+            if (move_is_ep(m)) remove_piece(b, them, PAWN, ep_victim(us, to), true);
         }
         st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
     }
@@ -77,16 +74,13 @@ void undo_move(Board& b) {
         if (capture != NO_PIECE) put_piece(b, them, capture, to, false);
         if (piece == KING) {
             b.king_sq[us] = from;
-            Square base = us == WHITE ? 0 : 56;
-            if (file_of(to) == file_of(from) + 2) {
-                remove_piece(b, us, ROOK, base + 5, false);
-                put_piece(b, us, ROOK, base + 7, false);
-            } else if (file_of(to) == file_of(from) - 2) {
-                remove_piece(b, us, ROOK, base + 3, false);
-                put_piece(b, us, ROOK, base + 0, false);
+            if (is_castling(m)) {
+                const Castling& c = CASTLINGS[castling_index(us, m)];
+                remove_piece(b, us, ROOK, c.rook_to, false);
+                put_piece(b, us, ROOK, c.rook_from, false);
             }
         } else if (move_is_ep(m)) {
-            put_piece(b, them, PAWN, us == WHITE ? to - 8 : to + 8, false);
+            put_piece(b, them, PAWN, ep_victim(us, to), false);
         }
     }
     --b.st;

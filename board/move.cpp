@@ -1,5 +1,7 @@
 #include "board/move.h"
 
+#include "board/rules.h"
+
 static char* put_square(char* p, Square s) {
     *p++ = char('a' + file_of(s));
     *p++ = char('1' + rank_of(s));
@@ -16,13 +18,10 @@ void move_to_string(Move m, char* buf, bool readable) {
         *p = '\0';
         return;
     }
-    if (piece == KING && file_of(to) == file_of(from) + 2) {
+    if (is_castling(m)) {
         *p++ = 'O';
         *p++ = 'O';
-    } else if (piece == KING && file_of(to) == file_of(from) - 2) {
-        *p++ = 'O';
-        *p++ = 'O';
-        *p++ = 'O';
+        if (to < from) *p++ = 'O';
     } else {
         if (piece != PAWN) *p++ = WHITE_LETTERS[piece];
         p = put_square(p, from);

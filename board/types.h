@@ -6,7 +6,7 @@
 #include <cstdint>
 
 using Bitboard = uint64_t;
-using Square = int;    // 0 = a1 ... 63 = h8; NO_SQUARE stands for none
+using Square = int;  // 0 = a1 ... 63 = h8; NO_SQUARE stands for none
 using Move = uint32_t;
 
 constexpr Square NO_SQUARE = 64;
@@ -71,8 +71,8 @@ constexpr Move MOVE_IDENTITY_MASK = (1u << 22) - 1;  // bits that tell moves apa
 constexpr Move MOVE_EP_FLAG = 1u << 21;
 
 constexpr Move make_move(Square from, Square to, int piece, int capture, int promotion, bool ep) {
-    return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(capture) << 15 |
-           Move(promotion) << 18 | Move(ep) << 21;
+    return Move(from) | Move(to) << 6 | Move(piece) << 12 | Move(capture) << 15 | Move(promotion) << 18 |
+           Move(ep) << 21;
 }
 constexpr Square move_from(Move m) { return Square(m & 63); }
 constexpr Square move_to(Move m) { return Square((m >> 6) & 63); }

@@ -12,8 +12,8 @@ extern uint64_t zobrist_ep[64];
 struct RandomState {
     uint64_t a, b, c, d;
 };
-constexpr RandomState RANDOM_SEED = {0x5BC5CD8748BE9FE8ULL, 0x05164ED10AA17C81ULL,
-                                     0x105730377A2A0E9CULL, 0xE6B137ACAE0D8B76ULL};
+constexpr RandomState RANDOM_SEED = {0x5BC5CD8748BE9FE8ULL, 0x05164ED10AA17C81ULL, 0x105730377A2A0E9CULL,
+                                     0xE6B137ACAE0D8B76ULL};
 
 // The key of a position with its castling rights and en passant square.
 inline uint64_t full_key(uint64_t key, uint32_t crights, Square ep) {

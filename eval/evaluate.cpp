@@ -57,11 +57,10 @@ template <bool HW_POPCOUNT>
     Bitboard zone = king_att[their_king], checks = knight_att[their_king];
     int opening = 0, endgame = 0, attackers = 0, weight = 0;
 
+    int knight_moves = 0;
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
         Bitboard a = knight_att[pop_lsb(pieces)] & area;
-        int v = 4 * count<HW_POPCOUNT>(a) - 12;
-        opening += v;
-        endgame += v;
+        knight_moves += count<HW_POPCOUNT>(a) - mobility_base[KNIGHT];
         if (a & (zone | checks)) {
             ++attackers;
             weight += king_attack_weight[KNIGHT];
@@ -74,7 +73,7 @@ template <bool HW_POPCOUNT>
     int rook_moves = 0, bishop_moves = 0, queen_moves = 0;
     for (Bitboard pieces = own[ROOK]; pieces;) {
         Bitboard a = rook_attacks(pop_lsb(pieces), occ_rooks) & area;
-        rook_moves += count<HW_POPCOUNT>(a) - 5;
+        rook_moves += count<HW_POPCOUNT>(a) - mobility_base[ROOK];
         if (a & zone) {
             ++attackers;
             weight += king_attack_weight[ROOK];
@@ -82,7 +81,7 @@ template <bool HW_POPCOUNT>
     }
     for (Bitboard pieces = own[BISHOP]; pieces;) {
         Bitboard a = bishop_attacks(pop_lsb(pieces), occ_bishops) & area;
-        bishop_moves += count<HW_POPCOUNT>(a) - 4;
+        bishop_moves += count<HW_POPCOUNT>(a) - mobility_base[BISHOP];
         if (a & zone) {
             ++attackers;
             weight += king_attack_weight[BISHOP];
@@ -91,21 +90,23 @@ template <bool HW_POPCOUNT>
     for (Bitboard pieces = own[QUEEN]; pieces;) {
         Square sq = pop_lsb(pieces);
         Bitboard r = rook_attacks(sq, occ_rooks) & area, d = bishop_attacks(sq, occ_bishops) & area;
-        queen_moves += count<HW_POPCOUNT>(r) - 5 + count<HW_POPCOUNT>(d) - 4;
+        queen_moves += count<HW_POPCOUNT>(r) + count<HW_POPCOUNT>(d) - mobility_base[QUEEN];
         int hits = ((r & zone) != 0) + ((d & zone) != 0);
         attackers += hits;
         weight += hits * king_attack_weight[QUEEN];
     }
-    opening += rook_moves * mobility_weight[OPENING][ROOK] + bishop_moves * mobility_weight[OPENING][BISHOP] +
-               queen_moves * mobility_weight[OPENING][QUEEN];
-    endgame += rook_moves * mobility_weight[ENDGAME][ROOK] + bishop_moves * mobility_weight[ENDGAME][BISHOP] +
-               queen_moves * mobility_weight[ENDGAME][QUEEN];
+    const int(*w)[6] = mobility_weight;
+    opening += knight_moves * w[OPENING][KNIGHT] + rook_moves * w[OPENING][ROOK] +
+               bishop_moves * w[OPENING][BISHOP] + queen_moves * w[OPENING][QUEEN];
+    endgame += knight_moves * w[ENDGAME][KNIGHT] + rook_moves * w[ENDGAME][ROOK] +
+               bishop_moves * w[ENDGAME][BISHOP] + queen_moves * w[ENDGAME][QUEEN];
 
     Bitboard seventh = start_rank[them];
     if ((b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us])) {
-        int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh), queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
-        opening += 20 * rooks + 10 * queens;
-        endgame += 40 * rooks + 20 * queens;
+        int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh),
+            queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
+        add_weight(opening, endgame, ROOK_ON_SEVENTH, rooks);
+        add_weight(opening, endgame, QUEEN_ON_SEVENTH, queens);
     }
 
     opening += weight * attackers;
@@ -123,16 +124,18 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
                        (b.piece_bb[them][PAWN] & ~st->attacks[them][1]);
     int opening = 0, endgame = 0;
     for (targets &= st->attacks[us][1]; targets;) {
-        int v = piece_value[OPENING][b.piece_on[pop_lsb(targets)]] >> 5;
-        opening += v + 5;
-        endgame += v + 10;
+        int v = piece_value[OPENING][b.piece_on[pop_lsb(targets)]] >> THREAT_VALUE_SHIFT;
+        opening += v + THREAT.opening;
+        endgame += v + THREAT.endgame;
     }
     s.opening[us] = int16_t(s.opening[us] + opening);
     s.endgame[us] = int16_t(s.endgame[us] + endgame);
 }
 
+// Both colours' halves: the running sums (or the kings' placement alone
+// with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b) {
     const GameState* st = b.st;
     PhaseScore s;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
@@ -143,9 +146,9 @@ template <bool HW_POPCOUNT>
         }
     } else {
         for (int c = WHITE; c <= BLACK; ++c) {
-            int pair = count<HW_POPCOUNT>(b.piece_bb[c][BISHOP]) >= 2 ? 50 : 0;
-            s.opening[c] = int16_t(st->psq[c][OPENING] + pair);
-            s.endgame[c] = int16_t(st->psq[c][ENDGAME] + pair);
+            bool pair = count<HW_POPCOUNT>(b.piece_bb[c][BISHOP]) >= 2;
+            s.opening[c] = int16_t(st->psq[c][OPENING] + (pair ? BISHOP_PAIR.opening : 0));
+            s.endgame[c] = int16_t(st->psq[c][ENDGAME] + (pair ? BISHOP_PAIR.endgame : 0));
         }
     }
 
@@ -154,16 +157,16 @@ template <bool HW_POPCOUNT>
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
     eval_passers(b, s, eval_pawns(b, s));
-
-    float p = 1.0f - float(st->piece_psq[WHITE] + st->piece_psq[BLACK]) / 7880.0f;
-    if (p >= 1.0f) p = 1.0f;
-    else if (p <= 0.0f) p = 0.0f;
-    Color us = b.turn, them = ~us;
-    float opening = float(s.opening[us] - s.opening[them]);
-    float endgame = float(s.endgame[us] - s.endgame[them]);
-    float blended = (1.0f - p) * opening + p * endgame;
-    return int(blended);
+    return s;
 }
+
+template <bool HW_POPCOUNT>
+[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+    const GameState* st = b.st;
+    return blend_halves(halves_with<HW_POPCOUNT>(b), st->piece_psq[WHITE] + st->piece_psq[BLACK], b.turn);
+}
+
+PhaseScore evaluate_halves(const Board& b) { return halves_with<false>(b); }
 
 int evaluate_portable(const Board& b) { return evaluate_with<false>(b); }
 

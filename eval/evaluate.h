@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "eval/weights.h"
 
 // Both halves for both colours. 16 bits suffice for every reachable sum.
 struct PhaseScore {
@@ -10,23 +11,37 @@ struct PhaseScore {
     int16_t endgame[2];
 };
 
-constexpr int PHASE_TOTAL = 7880;
-constexpr int mobility_weight[2][6] = {{0, 4, 5, 2, 1, 0}, {0, 4, 5, 4, 2, 0}};
-constexpr int king_attack_weight[6] = {0, 2, 2, 3, 5, 0};
-
-// The score of the position, also for one evaluated before: the last
+// The side to move's score, also for a position evaluated before: the last
 // scores are kept by position key (pieces and side to move, all the score
 // depends on), so the search's repeated evaluations cost a lookup.
 int evaluate(const Board& b);
 // The same, always computed.
 int evaluate_uncached(const Board& b);
 constexpr int EVAL_CACHE_SIZE = 8192;
+// Both colours' opening and endgame halves, before the blend.
+PhaseScore evaluate_halves(const Board& b);
+
+// The side to move's lead in each half, blended by the non-pawn material
+// (both sides' piece_psq sums): PHASE_TOTAL or more reads the opening lead,
+// 0 or less the endgame lead, linearly between; in single precision,
+// truncated toward zero.
+[[gnu::always_inline]] inline int blend_halves(const PhaseScore& s, int32_t piece_material, Color us) {
+    float p = 1.0f - float(piece_material) / float(PHASE_TOTAL);
+    if (p >= 1.0f) p = 1.0f;
+    else if (p <= 0.0f) p = 0.0f;
+    Color them = ~us;
+    float opening = float(s.opening[us] - s.opening[them]);
+    float endgame = float(s.endgame[us] - s.endgame[them]);
+    float blended = (1.0f - p) * opening + p * endgame;
+    return int(blended);
+}
 
 // Population counts are much of the evaluation's work. A build for any
 // x86 processor also carries a copy that uses the instruction, and
 // evaluate takes it where the processor has one; both give the same score.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define KORVALE_EVAL_DISPATCH 1
+// The copy that counts by instruction: only for a processor that has it.
 int evaluate_popcnt(const Board& b);
 #endif
 // The evaluation as the build's target counts.

@@ -18,9 +18,9 @@ static void pawn_terms(const Board& b, Color us, PawnEntry& entry) {
     int front_rank = rank_of(k) + (us == WHITE ? 1 : -1);
     Bitboard f1 = front_rank >= 0 && front_rank < 8 ? passed_mask[us][k] & rank_bb[front_rank] : 0;
     if (f1) {
-        opening += 4 * (popcount15(f1 & own) - popcount15(f1 & theirs));
+        add_weight(opening, endgame, SHELTER_NEAR, popcount15(f1 & own) - popcount15(f1 & theirs));
         Bitboard f2 = us == WHITE ? f1 << 8 : f1 >> 8;
-        if (f2) opening += 2 * (popcount15(f2 & own) - popcount15(f2 & theirs));
+        if (f2) add_weight(opening, endgame, SHELTER_FAR, popcount15(f2 & own) - popcount15(f2 & theirs));
     }
 
     for (Bitboard pawns = own; pawns;) {
@@ -35,19 +35,10 @@ static void pawn_terms(const Board& b, Color us, PawnEntry& entry) {
         Square stop = us == WHITE ? s + 8 : s - 8;
         bool backward = !connected && neighbours && !passed && !(neighbours & in_front[them][r]) &&
                         !(pawn_att[us][s] & theirs) && (pawn_att[us][stop] & theirs);
-        if (doubled) {
-            opening -= 10;
-            endgame -= 20;
-        }
-        if (!neighbours) {
-            opening -= open ? 20 : 10;
-            endgame -= 20;
-        }
-        if (backward) {
-            opening -= open ? 16 : 8;
-            endgame -= 10;
-        }
-        if (connected) opening += 5;
+        if (doubled) add_weight(opening, endgame, DOUBLED_PAWN);
+        if (!neighbours) add_weight(opening, endgame, open ? ISOLATED_PAWN_OPEN : ISOLATED_PAWN);
+        if (backward) add_weight(opening, endgame, open ? BACKWARD_PAWN_OPEN : BACKWARD_PAWN);
+        if (connected) add_weight(opening, endgame, CONNECTED_PAWN);
         if (passed) {
             entry.passed |= bit[s];
             int i = relative_rank(us, s) - (connected ? 0 : 1);
@@ -91,10 +82,13 @@ void eval_passers(const Board& b, PhaseScore& score, Bitboard passed) {
             Square q = file_of(s) + (us == WHITE ? 56 : 0);
             int d_pawn = distance(s, q);
             int d_king = distance(b.king_sq[them], q) - (b.turn == them ? 1 : 0);
-            if (d_pawn < d_king) score.endgame[us] = int16_t(score.endgame[us] + 1000 - 90 * (d_pawn + 1));
+            if (d_pawn < d_king) {
+                int bonus = UNSTOPPABLE_PASSER - UNSTOPPABLE_PER_STEP * (d_pawn + 1);
+                score.endgame[us] = int16_t(score.endgame[us] + bonus);
+            }
         } else if (!(in_front[us][rank_of(s)] & b.st->occ)) {
-            score.opening[us] = int16_t(score.opening[us] + 10);
-            score.endgame[us] = int16_t(score.endgame[us] + 20);
+            score.opening[us] = int16_t(score.opening[us] + FREE_PASSER.opening);
+            score.endgame[us] = int16_t(score.endgame[us] + FREE_PASSER.endgame);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 
 struct PawnEntry {
     uint64_t key;
@@ -14,23 +15,15 @@ struct PawnEntry {
 static_assert(sizeof(PawnEntry) == 24, "PawnEntry layout");
 
 constexpr int PAWN_CACHE_SIZE = 65536;
-constexpr int passed_bonus[8] = {0, 5, 15, 20, 40, 65, 95, 0};
 
 // Process-wide and unguarded; emptied once, by the first evaluation.
 extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];
 extern bool pawn_cache_stale;
 
 // Starts loading the slot of a pawn key into the cache.
-inline void pawn_prefetch(uint64_t key) { __builtin_prefetch(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
+inline void pawn_prefetch(uint64_t key) { prefetch_line(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
 
 // Adds the cached pawn terms to score and returns the passed pawns.
 Bitboard eval_pawns(const Board& b, PhaseScore& score);
 // Adds the passed-pawn terms that the cache cannot hold.
 void eval_passers(const Board& b, PhaseScore& score, Bitboard passed);
-
-constexpr int distance(Square a, Square b) {
-    int df = file_of(a) - file_of(b), dr = rank_of(a) - rank_of(b);
-    df = df < 0 ? -df : df;
-    dr = dr < 0 ? -dr : dr;
-    return df > dr ? df : dr;
-}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "movegen/movegen.h"
 
 // The squares from which each kind of piece of the side to move would
 // attack the enemy king, [kind] with the king's own entry empty. A slider
@@ -11,6 +12,7 @@ struct CheckSquares {
     Bitboard by_kind[6];
 };
 
+// The node's check squares, for gives_check over its moves.
 inline CheckSquares check_squares(const Board& b) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
@@ -37,19 +39,13 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     const Bitboard* own = b.piece_bb[us];
     bool discovers = (b.st->dcheckers & bit[f]) && !(ray_beyond[e][f] & bit[t]);
 
-    if (p == KING && (file_of(f) - file_of(t) == 2 || file_of(t) - file_of(f) == 2)) [[unlikely]] {
-        Square rook_to = file_of(t) == file_of(f) + 2 ? t - 1 : t + 1;
-        if (rook_attacks(e, occ & ~bit[f]) & ((own[ROOK] | own[QUEEN]) | bit[rook_to]))
-            return CHECK_DIRECT;
+    if (is_castling(m)) [[unlikely]] {
+        Square rook_to = CASTLINGS[castling_index(us, m)].rook_to;
+        if (rook_attacks(e, occ & ~bit[f]) & ((own[ROOK] | own[QUEEN]) | bit[rook_to])) return CHECK_DIRECT;
         return discovers ? CHECK_DISCOVERED : CHECK_NONE;
     }
     if (move_is_ep(m)) [[unlikely]] {
-        Square x = us == WHITE ? t - 8 : t + 8;
-        Bitboard o = (occ & ~bit[f] & ~bit[x]) | bit[t];
-        if ((rook_attacks(e, o) & (own[ROOK] | own[QUEEN])) ||
-            (bishop_attacks(e, o) & (own[BISHOP] | own[QUEEN])))
-            return CHECK_DISCOVERED;
-        if (discovers) return CHECK_DISCOVERED;
+        if (ep_opens_line(b, f, t, e, us) || discovers) return CHECK_DISCOVERED;
         return (pawn_att[us][t] & bit[e]) ? CHECK_DIRECT : CHECK_NONE;
     }
     if (r != NO_PIECE) [[unlikely]] {

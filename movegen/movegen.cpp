@@ -113,15 +113,10 @@ Move* gen_evasions(const Board& b, Move* list) {
 }
 
 Move* gen_castling(const Board& b, Move* list) {
-    Color us = b.turn;
-    Square k = b.king_sq[us];
-    Bitboard occ = b.st->occ, attacked = b.st->attacked;
-    uint32_t rights = b.st->crights >> (2 * us);
-    if ((rights & 1) && !((bit[k + 1] | bit[k + 2]) & (attacked | occ)))
-        *list++ = make_move(k, k + 2, KING, NO_PIECE, NO_PIECE, false);
-    if ((rights & 2) && !((bit[k - 1] | bit[k - 2]) & attacked) &&
-        !((bit[k - 1] | bit[k - 2] | bit[k - 3]) & occ))
-        *list++ = make_move(k, k - 2, KING, NO_PIECE, NO_PIECE, false);
+    for (int i = 2 * b.turn; i < 2 * b.turn + 2; ++i)
+        if (castling_allowed(b, i))
+            *list++ =
+                make_move(CASTLINGS[i].king_from, CASTLINGS[i].king_to, KING, NO_PIECE, NO_PIECE, false);
     return list;
 }
 

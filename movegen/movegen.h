@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/rules.h"
 
 // Rook and bishop promotions are generated only while this is on (perft).
 extern bool underpromotions;
@@ -13,21 +14,33 @@ inline bool pin_ok(const Board& b, Square f, Square t) {
     return !(b.st->pinned & bit[f]) || (ray_beyond[b.king_sq[b.turn]][f] & bit[t]);
 }
 
+// Whether the side to move's en passant capture from `from` to `to` opens a
+// line from a slider of colour `sliders` to the king on `king`: both pawns
+// leave their squares at once, which a pin test cannot see. With our own
+// king it makes the capture illegal; with theirs it gives discovered check.
+inline bool ep_opens_line(const Board& b, Square from, Square to, Square king, Color sliders) {
+    Bitboard o = (b.st->occ & ~bit[from] & ~bit[ep_victim(b.turn, to)]) | bit[to];
+    const Bitboard* p = b.piece_bb[sliders];
+    return (rook_attacks(king, o) & (p[ROOK] | p[QUEEN])) ||
+           (bishop_attacks(king, o) & (p[BISHOP] | p[QUEEN]));
+}
+
+// Whether the side to move, not in check, may castle by CASTLINGS[i]: the
+// right, the squares between king and rook empty, none the king crosses or
+// reaches attacked.
+inline bool castling_allowed(const Board& b, int i) {
+    const Castling& c = CASTLINGS[i];
+    return (b.st->crights & (1u << i)) && !(c.empty & b.st->occ) && !(c.safe & b.st->attacked);
+}
+
 // Writes the move or moves from f to t: promotions fan out, and an en
 // passant capture that would expose the king is dropped.
 inline Move* emit_move(const Board& b, Square from, Square to, Move* list) {
     Piece p = b.piece_on[from], c = b.piece_on[to];
     Color us = b.turn;
     bool ep = p == PAWN && to == b.st->ep;
-    if (ep) [[unlikely]] {
-        Square k = b.king_sq[us];
-        Square x = us == WHITE ? to - 8 : to + 8;
-        Bitboard o = (b.st->occ & ~bit[from] & ~bit[x]) | bit[to];
-        const Bitboard* t = b.piece_bb[~us];
-        if ((rook_attacks(k, o) & (t[ROOK] | t[QUEEN])) ||
-            (bishop_attacks(k, o) & (t[BISHOP] | t[QUEEN])))
-            return list;
-    }
+    if (ep && ep_opens_line(b, from, to, b.king_sq[us], ~us)) [[unlikely]]
+        return list;
     if (p == PAWN && (promotion_rank[us] & bit[to])) {
         *list++ = make_move(from, to, PAWN, c, QUEEN, false);
         *list++ = make_move(from, to, PAWN, c, KNIGHT, false);
@@ -41,7 +54,13 @@ inline Move* emit_move(const Board& b, Square from, Square to, Move* list) {
     return list;
 }
 
+// The legal moves of the knights, bishops, rooks and queens, and with_king
+// of the king (never onto an attacked square), to the squares in targets:
+// targets picks the destinations and must leave out the own pieces.
 Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king);
+// The legal pawn moves to the squares in targets: pushes and double pushes
+// to empty ones, captures to enemy ones, en passant when the en passant
+// square is among them; promotions fan out.
 Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
 // All legal moves of a side in check.
 Move* gen_evasions(const Board& b, Move* list);

@@ -1,5 +1,7 @@
 #include "movegen/see.h"
 
+#include "board/rules.h"
+
 int see_exchange(const Board& b, Square from, Square to) {
     Color us = color_on(b, from), side = ~us;
     Piece mover = b.piece_on[from];
@@ -12,7 +14,7 @@ int see_exchange(const Board& b, Square from, Square to) {
     bool en_passant = to == b.st->ep && mover == PAWN;
     if (en_passant) {
         captured = PAWN;
-        occ &= ~bit[us == WHITE ? to - 8 : to + 8];
+        occ &= ~bit[ep_victim(us, to)];
     }
     gain[0] = see_value[captured];
     occ &= ~bit[from];
@@ -21,9 +23,8 @@ int see_exchange(const Board& b, Square from, Square to) {
     Bitboard bishops = pb[WHITE][BISHOP] | pb[BLACK][BISHOP] | pb[WHITE][QUEEN] | pb[BLACK][QUEEN];
     Bitboard attackers = ((pb[WHITE][KING] | pb[BLACK][KING]) & king_att[to]) |
                          ((pb[WHITE][KNIGHT] | pb[BLACK][KNIGHT]) & knight_att[to]) |
-                         (pb[BLACK][PAWN] & pawn_att[WHITE][to]) |
-                         (pb[WHITE][PAWN] & pawn_att[BLACK][to]) | (rooks & rook_attacks(to, occ)) |
-                         (bishops & bishop_attacks(to, occ));
+                         (pb[BLACK][PAWN] & pawn_att[WHITE][to]) | (pb[WHITE][PAWN] & pawn_att[BLACK][to]) |
+                         (rooks & rook_attacks(to, occ)) | (bishops & bishop_attacks(to, occ));
 
     Piece on_square = mover;
     if (mover == PAWN && promotes) {

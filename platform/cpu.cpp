@@ -13,7 +13,9 @@ EngineCopy copy_for(const CpuFeatures& f) {
     return f.slow_pext ? COPY_X86_64_V3 : COPY_X86_64_V3_PEXT;
 }
 
-bool cpu_runs(const CpuFeatures& f, EngineCopy copy) { return copy == COPY_X86_64 || (copy < COPY_COUNT && f.v3); }
+bool cpu_runs(const CpuFeatures& f, EngineCopy copy) {
+    return copy == COPY_X86_64 || (copy < COPY_COUNT && f.v3);
+}
 
 CpuFeatures cpu_features() {
     CpuFeatures f{false, false};

@@ -4,9 +4,9 @@
 #pragma once
 
 enum EngineCopy : int {
-    COPY_X86_64 = 0,       // every x86-64 processor (the evaluation counts by instruction where it can)
-    COPY_X86_64_V3 = 1,    // AVX2, BMI1/2, LZCNT, MOVBE, FMA: slider attacks by multiplication
-    COPY_X86_64_V3_PEXT,   // the same, slider attacks by PEXT
+    COPY_X86_64 = 0,      // every x86-64 processor (the evaluation counts by instruction where it can)
+    COPY_X86_64_V3 = 1,   // AVX2, BMI1/2, LZCNT, MOVBE, FMA: slider attacks by multiplication
+    COPY_X86_64_V3_PEXT,  // the same, slider attacks by PEXT
     COPY_COUNT
 };
 

@@ -9,8 +9,8 @@
 #include <windows.h>
 #else
 #include <poll.h>
-#include <sys/mman.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 

@@ -4,6 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// Starts loading the cache line that holds p, for a read soon. An asm
+// statement where the compiler takes one: GCC counts its prefetch builtin as
+// no effect at all, so a helper holding nothing but the builtin and loads
+// is taken as pure, and calls to it are dropped as unused.
+inline void prefetch_line(const void* p) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
 // Milliseconds since the first call; steady, never goes back.
 int32_t now_ms();
 // True when a line, or the end of input, is waiting on standard input
@@ -18,4 +30,5 @@ void exit_when_output_closed();
 // backed by huge pages so that random probes do not miss the TLB; nullptr
 // when the memory cannot be had. Contents are undefined.
 void* table_alloc(size_t bytes);
+// Gives back a block from table_alloc; nullptr is ignored.
 void table_free(void* block);

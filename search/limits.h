@@ -9,7 +9,7 @@ extern bool search_stop;
 extern uint64_t node_limit;  // 0 = none
 extern int32_t time_limit;   // milliseconds, 0 = none
 extern int32_t start_time;
-extern bool quit_pending;    // quit or end of input read during a search
+extern bool quit_pending;  // quit or end of input read during a search
 
 // Runs one pending command line; false when input ended or the line asked to
 // quit. The front end installs its command step here at start-up, so the
@@ -19,6 +19,8 @@ extern LineHandler poll_line_handler;
 // Off while the benchmark runs: its node counts must not depend on input.
 extern bool input_polling;
 
+// The check count_node makes every 512 nodes: sets search_stop when the time
+// is up, else runs every command line already waiting.
 void poll_input();
 
 // Entered by every node of both searches.

@@ -6,13 +6,13 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"
-
-int32_t history[2][6][64];
+#include "search/tuning.h"
 
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
-    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)] : piece_value[OPENING][promo] - 80;
+    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
+                              : piece_value[OPENING][promo] - PROMOTED_PAWN;
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 
@@ -69,7 +69,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
             s.priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
             s.see = see_estimate(b, m);
-            s.priority = 25 * s.see;
+            s.priority = PRIORITY_PER_SEE * s.see;
         } else if (same_move(m, record->killer[0])) {
             s.priority = PRIORITY_KILLER_1;
         } else if (same_move(m, record->killer[1])) {

@@ -18,7 +18,7 @@ struct MovePicker {
     ScoredMove moves[MAX_MOVES];
     int32_t cursor;
     int32_t size;
-    bool prepared;  // the cursor's slot already holds the next entry
+    bool prepared;      // the cursor's slot already holds the next entry
     bool checks_known;  // checks set, on the first request
     CheckSquares checks;
 };
@@ -27,16 +27,24 @@ constexpr int SEE_UNKNOWN = -INF;
 constexpr int PRIORITY_HASH_MOVE = 65534000;
 constexpr int PRIORITY_KILLER_1 = 1999;
 constexpr int PRIORITY_KILLER_2 = 1998;
+// A capture's priority per point of its exchange estimate: one that wins a
+// pawn or more comes before the killers.
+constexpr int PRIORITY_PER_SEE = 25;
 
+// Generates what mode asks for (all evasions in check) and scores it for
+// the node whose record holds the table move and the killers; the side to
+// move's pinned pieces and discovery candidates must be set (update_blockers).
 void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record);
 // Brings the highest remaining priority to the cursor (the earliest wins a
 // tie), marks its check kind and hands it out.
 ScoredMove& picker_next(const Board& b, MovePicker& p);
-// Makes the selection for the next request now and returns its move
-// (without its check kind), so the search can fetch that child's table
-// slot while it searches the current one. The order is unchanged: the
-// priorities do not change between requests.
+// Changes the picker: makes the selection for the next request now and
+// returns its move (without its check kind), so the search can fetch that
+// child's table slot while it searches the current one. The order is
+// unchanged: the priorities do not change between requests.
 Move picker_prepare(MovePicker& p);
+// The material m wins or loses in an exchange: the gain when what it takes
+// (or promotes to) is worth more than the mover, else see.
 int see_estimate(const Board& b, Move m);
 // Quiet moves of knights, bishops, rooks and queens that give check.
 Move* gen_quiet_checks(const Board& b, Move* list);

@@ -1,41 +1,27 @@
 #include "search/search.h"
 
-#include <cassert>
 #include <cstdio>
 
 #include "board/makemove.h"
 #include "board/move.h"
+#include "board/rules.h"
 #include "eval/evaluate.h"
-#include "eval/pawns.h"
 #include "eval/psq.h"
+#include "search/child.h"
 #include "search/limits.h"
 #include "search/movepicker.h"
 #include "search/tt.h"
+#include "search/tuning.h"
 
 bool verbose = true;
 bool root_settled = false;
-
-// play_move, checking in debug builds that the key fetched ahead of it was
-// the right one.
-static inline void play(Board& b, Move m) {
-    [[maybe_unused]] uint64_t expected = key_after(b, m);
-    play_move_no_blockers(b, m);
-    assert(hash_key(b) == expected);
-    // a new pawn arrangement: its cache slot loads while the child probes the table
-    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
-}
-
-// A node that did not end on its first move seldom ends on the next: from
-// the second move on, the next child's slot is fetched while this one is
-// searched.
-static inline void prefetch_next_child(const Board& b, MovePicker& mp) {
-    if (mp.cursor >= 2 && mp.cursor < mp.size) hash_prefetch(key_after(b, picker_prepare(mp)));
-}
+Move root_excluded[MAX_MOVES];
+int root_excluded_count = 0;
 
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
-        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= 325)
+        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= DRAWN_PIECE_PSQ)
         return true;
     if (st->rule50 > 99) return true;
     for (int k = 4; k <= st->rule50; k += 2)
@@ -47,11 +33,22 @@ bool is_draw(const Board& b) {
 static int material_gain(Move m) {
     int gain = piece_value[ENDGAME][move_capture(m)];
     if (move_is_ep(m)) gain += piece_value[ENDGAME][PAWN];
-    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - 80;
+    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - PROMOTED_PAWN;
     return gain;
 }
 
-static int clamp_history(int h) { return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h; }
+static bool is_root_excluded(Move m) {
+    for (int i = 0; i < root_excluded_count; ++i)
+        if (same_move(root_excluded[i], m)) return true;
+    return false;
+}
+
+// Written here, by the killers-and-history step; read by the picker.
+int32_t history[2][6][64];
+
+static int clamp_history(int h) {
+    return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h;
+}
 
 int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
     bool in_check = b.st->checkers != 0;
@@ -61,7 +58,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 
     // Step 1. Draws and the ply limit
     if (is_draw(b)) return 0;
-    if (ply > 126) return 0;
+    if (ply > MAX_SEARCH_PLY) return 0;
 
     // Step 2. Mate distance: no line can beat a mate already found nearer the root
     int a = alpha > ply - MATE ? alpha : ply - MATE;
@@ -92,6 +89,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     MovePicker mp;
     update_blockers(b);
     picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss);
+    Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
@@ -103,7 +101,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         if (!in_check) {
             // delta pruning: even the whole gain cannot lift the score to alpha
             if (!pv && check == CHECK_NONE) {
-                int optimistic = static_eval + 45 + material_gain(m);
+                int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
                 if (optimistic <= a) {
                     if (optimistic > best) best = optimistic;
                     continue;
@@ -114,9 +112,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
-        hash_prefetch(key_after(b, m));  // most captures here are pruned: fetch only for the played
-        prefetch_next_child(b, mp);
-        play(b, m);
+        play_picked_child(b, mp, m, fetched);
         int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
@@ -150,7 +146,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
     // Step 2. Draws and the ply limit; the root is searched even when drawn
     if (ply != 0 && is_draw(b)) return 0;
-    if (ply > 126) return 0;
+    if (ply > MAX_SEARCH_PLY) return 0;
 
     ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
     ss->reduction = 0;
@@ -177,24 +173,23 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
     if (!pv && !in_check && !beta_is_mate) {
         // Step 5. Razoring and static pruning near the horizon
-        if (depth <= 3) {
-            if (static_eval + 20 * depth + 140 <= a) {
+        if (depth <= SHALLOW_DEPTH) {
+            if (static_eval + RAZOR_PER_PLY * depth + RAZOR_BASE <= a) {
                 int v = qsearch(b, a, bt, 0, ply + 1, false, ss + 1);
                 if (v <= a) {
                     if (depth == 1) return v;
                     --depth;
                 }
             }
-            int margin = 325 + 180 * (depth - 1);
+            int margin = STATIC_BASE + STATIC_PER_PLY * (depth - 1);
             if (static_eval - margin >= bt) return static_eval - margin;
         }
 
         // Step 6. Null move: if passing still fails high, so would a real move
-        if (b.st->piece_psq[b.turn] != 0 && depth >= 2) {
-            int r = depth >= 8 ? depth / 2 : 4;
+        if (b.st->piece_psq[b.turn] != 0 && depth >= NULL_MIN_DEPTH) {
+            int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
             if (r >= depth || static_eval >= bt) {
-                hash_prefetch(key_after(b, MOVE_NONE));
-                play(b, MOVE_NONE);
+                play_child(b, MOVE_NONE);
                 int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
                 if (s >= bt) return s < MATE_BOUND ? s : bt;
@@ -203,9 +198,9 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     }
 
     // Step 7. Internal iterative deepening finds a first move to try
-    if (depth >= (pv ? 4 : 7) && is_null_move(ss->tt_move)) {
+    if (depth >= (pv ? IID_PV_DEPTH : IID_DEPTH) && is_null_move(ss->tt_move)) {
         if (pv) search(b, a, bt, depth - 2, ply, true, ss);
-        else if (!in_check && static_eval + 80 >= bt) search(b, a, bt, depth / 2, ply, false, ss);
+        else if (!in_check && static_eval + IID_MARGIN >= bt) search(b, a, bt, depth / 2, ply, false, ss);
         ss->tt_move = ss->best_move;
     }
 
@@ -214,17 +209,22 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     MovePicker mp;
     update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss);
-    int best = -INF, best_index = -1;
+    int best = -INF, best_index = -1, skipped = 0;
+    Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (search_stop) return best;
         Move m = e.move;
-        hash_prefetch(key_after(b, m));
+        if (ply == 0 && root_excluded_count && is_root_excluded(m)) {
+            ++skipped;
+            continue;
+        }
+        fetch_child(b, m, fetched);  // nearly every move is played: its slot loads while it is weighed
         ss->current_move = m;
         if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
-        int taken = mp.cursor;
+        int taken = mp.cursor - skipped;  // moves searched here, this one included
 
-        if (ply == 0 && verbose && node_count > 4095) {
+        if (ply == 0 && verbose && node_count > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
             printf("info currmove %s currmovenumber %d\n", text, taken);
@@ -237,7 +237,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
         // futility at the last ply
         if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE) {
-            int optimistic = static_eval + 90 + material_gain(m);
+            int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
             if (optimistic <= a) {
                 if (optimistic > best) best = optimistic;
                 continue;
@@ -252,17 +252,13 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             } else {
                 int h = history[us][move_piece(m)][move_to(m)];
                 bool bad = h < 0 || (h == 0 && e.see < 0);
-                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see))) {
-                    bool castling = move_piece(m) == KING &&
-                                    (move_to(m) - move_from(m) == 2 || move_from(m) - move_to(m) == 2);
-                    r = taken >= 4 && !castling ? 2 : 1;
-                }
+                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see)))
+                    r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
             }
         }
         ss->reduction = r;
 
-        prefetch_next_child(b, mp);
-        play(b, m);
+        play_picked_child(b, mp, m, fetched);
         int score;
         if (pv && taken == 1) {
             score = -search(b, -bt, -a, new_depth, ply + 1, true, ss + 1);
@@ -275,7 +271,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
         if (score > best) {
             best = score;
-            best_index = taken - 1;
+            best_index = mp.cursor - 1;
             ss->best_move = m;
             if (score > a) a = score;
         }

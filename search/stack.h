@@ -1,9 +1,11 @@
 // Per-ply search records and the history counters: owned by one search,
-// zeroed at its start, read by the move picker.
+// zeroed by think at its start.
 #pragma once
 
 #include "board/types.h"
 
+// One ply's record. The searches write best_move, current_move, tt_move and
+// reduction; the picker reads tt_move and the killers.
 struct SearchStack {
     Move best_move;
     Move current_move;
@@ -12,6 +14,8 @@ struct SearchStack {
     Move killer[2];  // newest first
 };
 
+// The history counters, [side to move][moving piece][destination], within
+// -HISTORY_MAX to HISTORY_MAX. Written by search (its killers-and-history
+// step, in search.cpp), read by the picker to order quiet moves.
 constexpr int HISTORY_MAX = 2000;
-// [side to move][moving piece][destination]
 extern int32_t history[2][6][64];

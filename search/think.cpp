@@ -1,12 +1,13 @@
 #include "search/think.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
 #include "board/makemove.h"
 #include "board/move.h"
-#include "movegen/check.h"
+#include "movegen/legality.h"
 #include "movegen/movegen.h"
 #include "platform/platform.h"
 #include "search/limits.h"
@@ -16,70 +17,6 @@
 
 // One spare record past the deepest ply any search can reach.
 static SearchStack search_stack[MAX_PLY + 1];
-
-bool move_is_legal(const Board& b, Move m) {
-    const GameState* st = b.st;
-    Color us = b.turn, them = ~us;
-    Square from = move_from(m), to = move_to(m);
-    Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
-    Square k = b.king_sq[us];
-
-    if (piece > KING || b.piece_on[from] != piece || !(b.all[us] & bit[from])) return false;
-    if (b.piece_on[to] != capture) return false;
-    if (capture == NO_PIECE ? (st->occ & bit[to]) != 0 : !(b.all[them] & bit[to])) return false;
-    if (gives_check(b, m) != move_check(m)) return false;
-
-    if (st->checkers) {
-        Move list[MAX_MOVES];
-        Move* end = gen_evasions(b, list);
-        for (Move* e = list; e != end; ++e)
-            if (same_move(*e, m)) return true;
-        return false;
-    }
-
-    bool pinned = st->pinned & bit[from];
-    if (piece == PAWN) {
-        if (pinned && !(ray_beyond[k][from] & bit[to])) return false;
-        bool promotes = promotion_rank[us] & bit[to];
-        if (promotes != (promo >= KNIGHT && promo <= QUEEN)) return false;
-        if (!promotes && promo != NO_PIECE) return false;
-        int d = to - from;
-        bool diagonal = us == WHITE ? (d == 7 && file_of(from) != 0) || (d == 9 && file_of(from) != 7)
-                                    : (d == -9 && file_of(from) != 0) || (d == -7 && file_of(from) != 7);
-        int up = us == WHITE ? 8 : -8;
-        if (move_is_ep(m)) {
-            if (to != st->ep || !diagonal) return false;
-            Square x = to - up;
-            Bitboard ray = ray_beyond[k][x];
-            if (ray) {
-                Bitboard occ = (st->occ & ~bit[x] & ~bit[from]) | bit[to];
-                const Bitboard* t = b.piece_bb[them];
-                if (rook_attacks(k, occ) & ray & (t[ROOK] | t[QUEEN])) return false;
-                if (bishop_attacks(k, occ) & ray & (t[BISHOP] | t[QUEEN])) return false;
-            }
-            return true;
-        }
-        if (diagonal) return capture != NO_PIECE;
-        if (d == up) return capture == NO_PIECE;
-        if (d == 2 * up)
-            return capture == NO_PIECE && !(st->occ & bit[from + up]) && (start_rank[us] & bit[from]);
-        return false;
-    }
-
-    if (promo != NO_PIECE || move_is_ep(m)) return false;
-    if (piece == KING) {
-        uint32_t rights = st->crights >> (2 * us);
-        if (to == from + 2)
-            return (rights & 1) && !((bit[from + 1] | bit[from + 2]) & (st->attacked | st->occ));
-        if (to == from - 2)
-            return (rights & 2) && !((bit[from - 1] | bit[from - 2]) & st->attacked) &&
-                   !((bit[from - 1] | bit[from - 2] | bit[from - 3]) & st->occ);
-        return (king_att[from] & bit[to]) && !(st->attacked & bit[to]);
-    }
-    Bitboard reach = piece_attacks(piece, from, st->occ);
-    if (pinned) reach &= ray_beyond[k][from];
-    return (reach & bit[to]) != 0;
-}
 
 int extract_pv(Board& b, Move first, int max, Move* pv) {
     int n = 0;
@@ -100,7 +37,16 @@ int extract_pv(Board& b, Move first, int max, Move* pv) {
     return n;
 }
 
-Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit) {
+// One line of a multi-line search's iteration, kept until the iteration is printed.
+struct RootLine {
+    Move move;
+    int score;
+    int length;
+    Move pv[MAX_PLY];
+};
+static RootLine root_lines[MAX_MOVES];
+
+Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines, Move* reply) {
     start_time = now_ms();
     node_count = 0;
     time_limit = time_limit_ms;
@@ -108,29 +54,77 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit) {
     int max_depth = MAX_PLY - 1;
     if (depth_limit) max_depth = depth_limit < 1 ? 1 : depth_limit > MAX_PLY - 1 ? MAX_PLY - 1 : depth_limit;
     search_stop = false;
-    root_settled = false;
     std::memset(search_stack, 0, sizeof search_stack);
     std::memset(history, 0, sizeof history);
+    // no more lines than root moves, and one where there is none, which
+    // reports the mate or stalemate: a line never has every move left out
+    bool numbered = lines > 1;
+    Move list[MAX_MOVES];
+    update_blockers(b);
+    int root_moves = int(gen_moves(b, list) - list);
+    if (lines > root_moves) lines = root_moves;
+    if (lines < 1) lines = 1;
 
-    Move result = MOVE_NONE;
+    Move result = MOVE_NONE, result_reply = MOVE_NONE;
+    int order[MAX_MOVES];
     for (int depth = 1; !search_stop && depth <= max_depth; ++depth) {
         if (verbose) printf("info depth %d\n", depth);
-        int score = search(b, -INF, INF, depth, 0, true, search_stack);
-        // an interrupted iteration is dropped, except the first: a move is always there
-        if (search_stop && depth != 1) break;
-        result = search_stack[0].best_move;
-        Move pv[MAX_PLY];
-        int n = extract_pv(b, result, verbose ? MAX_PLY : 1, pv);
-        printf("info score cp %d depth %d nodes %" PRIu64 " time %ld pv", score, depth, node_count,
-               long(now_ms() - start_time));
-        for (int i = 0; i < n; ++i) {
-            char text[16];
-            move_to_string(pv[i], text, false);
-            printf(" %s", text);
+        // each line searches the root without the moves of the lines before it
+        int found = 0;
+        bool settled = false;
+        root_settled = false;
+        while (found < lines) {
+            root_excluded_count = found;
+            int score = search(b, -INF, INF, depth, 0, true, search_stack);
+            // an interrupted line is dropped, except the first of depth 1: a move is always there
+            if (search_stop && (depth != 1 || found != 0)) break;
+            RootLine& line = root_lines[found];
+            Move best = search_stack[0].best_move;
+            line.move = best;
+            line.score = score;
+            line.length = extract_pv(b, best, verbose ? MAX_PLY : 1, line.pv);
+            root_excluded[found] = best;
+            order[found] = found;
+            ++found;
+            // the first line alone says whether deepening is pointless
+            if (found == 1) settled = root_settled;
+            if (search_stop) break;
         }
-        printf("\n");
+        root_excluded_count = 0;
+        if (!found) break;
+
+        // a later line may find a move above an earlier line's (that search
+        // had reduced it): the lines are shown, and the first played, best first
+        if (numbered)
+            std::stable_sort(order, order + found,
+                             [](int x, int y) { return root_lines[x].score > root_lines[y].score; });
+        for (int i = 0; i < found; ++i) {
+            const RootLine& line = root_lines[order[i]];
+            printf("info ");
+            if (numbered) printf("multipv %d ", i + 1);
+            printf("score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth, node_count,
+                   long(now_ms() - start_time));
+            for (int j = 0; j < line.length; ++j) {
+                char text[16];
+                move_to_string(line.pv[j], text, false);
+                printf(" %s", text);
+            }
+            printf("\n");
+        }
+        const RootLine& first = root_lines[order[0]];
+        result = first.move;
+        result_reply = !is_null_move(first.move) && first.length > 1 ? first.pv[1] : MOVE_NONE;
+        // the later lines overwrote the root's entry: the next iteration's
+        // first line starts again from the best move
+        if (lines > 1) {
+            uint64_t key = hash_key(b);
+            HashHit hit;
+            if (hash_probe(key, hit))
+                hash_store(key, 0, depth, BOUND_EXACT, first.score, hit.eval, first.move);
+        }
         // the root found this iteration final: it is reported and played
-        if (root_settled) break;
+        if (settled) break;
     }
+    if (reply) *reply = result_reply;
     return result;
 }

@@ -5,11 +5,13 @@
 #include "board/board.h"
 
 // Searches b within the limits (0 = none for each) and returns the move of
-// the last reported iteration, or the null move when there is none.
-Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit);
+// the last reported iteration, or the null move when there is none. With
+// lines above 1 each iteration reports that many best root moves (as many
+// as there are), each line numbered, best first. reply, when given,
+// receives the second move of the returned move's line, or the null move.
+Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines = 1,
+           Move* reply = nullptr);
 // The principal variation, at most max moves: first (the root's best move,
 // unless it is the null move), then the line read back from the table after
 // it. Leaves the board as it found it.
 int extract_pv(Board& b, Move first, int max, Move* pv);
-// Whether a move read from the table can be played in b.
-bool move_is_legal(const Board& b, Move m);

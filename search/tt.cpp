@@ -85,8 +85,8 @@ bool hash_cutoff(const HashHit& hit, bool pv, int depth, int beta, int ply, int&
     if (pv) {
         cut = deep_enough && hit.bound == BOUND_EXACT;
     } else {
-        if (!deep_enough && !(s >= (beta > MATE_BOUND ? beta : MATE_BOUND) ||
-                              s < (beta < -MATE_BOUND ? beta : -MATE_BOUND)))
+        if (!deep_enough &&
+            !(s >= (beta > MATE_BOUND ? beta : MATE_BOUND) || s < (beta < -MATE_BOUND ? beta : -MATE_BOUND)))
             return false;
         cut = (hit.bound == BOUND_LOWER && s >= beta) || (hit.bound == BOUND_UPPER && s < beta);
     }

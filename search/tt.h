@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "board/board.h"
+#include "platform/platform.h"
 
 enum Bound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
 
@@ -47,14 +48,23 @@ struct HashHit {
 // Sizes the table to the largest power-of-two slot count within budget
 // bytes. Returns false, keeping the old table, when the memory cannot be had.
 bool hash_resize(uint64_t budget);
+// Empties every slot; no table, nothing to do.
 void hash_clear();
+// Gives the memory back: no table exists afterwards.
 void hash_free();
+// The key of the position: pieces, side to move, castling rights, en passant square.
 uint64_t hash_key(const Board& b);
+// probe, store and prefetch need the table to exist (hash_resize).
+// Whether key's slot holds key's entry, unpacked into hit.
 bool hash_probe(uint64_t key, HashHit& hit);
+// Writes the entry into key's slot, unless the slot holds a deeper entry of
+// the same key; a mate score is stored relative to the node (score_to_hash).
 void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int eval, Move move);
 // Whether the entry ends the node; its score (relative to the node) in score.
 bool hash_cutoff(const HashHit& hit, bool pv, int depth, int beta, int ply, int& score);
 
+// A mate score as the table keeps it, counted from the node, and back as the
+// search counts it, from the root.
 inline int score_to_hash(int s, int ply) {
     return s >= MATE_BOUND ? s + ply : s <= -MATE_BOUND ? s - ply : s;
 }
@@ -62,7 +72,7 @@ inline int score_from_hash(int s, int ply) {
     return s >= MATE_BOUND ? s - ply : s <= -MATE_BOUND ? s + ply : s;
 }
 // Starts loading the slot of key into the cache.
-inline void hash_prefetch(uint64_t key) { __builtin_prefetch(&tt.entries[key & (tt.count - 1)]); }
+inline void hash_prefetch(uint64_t key) { prefetch_line(&tt.entries[key & (tt.count - 1)]); }
 
 // Slot count hash_resize would choose for a budget.
 uint64_t hash_slots_for(uint64_t budget);

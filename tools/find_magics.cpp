@@ -55,10 +55,8 @@ struct Fixed {
     u64 rook, bishop;
 };
 const Fixed FIXED[] = {
-    {0, 0x0080001020400080ULL, 0x0002020202020200ULL},
-    {7, 0x0080002040800100ULL, 0x0000104104104000ULL},
-    {27, 0x0000080080100080ULL, 0x0000404004010200ULL},
-    {56, 0x00FFFCDDFCED714AULL, 0x0000104104104000ULL},
+    {0, 0x0080001020400080ULL, 0x0002020202020200ULL},  {7, 0x0080002040800100ULL, 0x0000104104104000ULL},
+    {27, 0x0000080080100080ULL, 0x0000404004010200ULL}, {56, 0x00FFFCDDFCED714AULL, 0x0000104104104000ULL},
     {63, 0x0001FFFAABFAD1A2ULL, 0x0002020202020200ULL},
 };
 
@@ -114,7 +112,8 @@ bool search(int sq, bool rook, int bits, long budget, u64& found) {
     for (long tries = 1; tries <= budget; ++tries) {
         u64 magic = sparse_random();
         if (narrow && (tries & 1)) magic = ~magic >> (tries & 14);
-        else if (narrow && (tries & 2)) magic = (0x00FFFCDDFCED714AULL >> (tries & 4 ? 1 : 2)) ^ (magic & next_random());
+        else if (narrow && (tries & 2))
+            magic = (0x00FFFCDDFCED714AULL >> (tries & 4 ? 1 : 2)) ^ (magic & next_random());
         else if (popcount((mask * magic) & 0xFF00000000000000ULL) < 6) continue;
         if (works(magic, bits, occs, atts, table, stamp, (unsigned)tries)) {
             found = magic;
@@ -155,13 +154,12 @@ int main() {
             }
             magics[sq] = magic;
             shifts[sq] = 64 - bits;
-            fprintf(stderr, "%s %2d: 0x%016" PRIX64 " shift %d\n", rook ? "rook" : "bishop", sq,
-                    magic, shifts[sq]);
+            fprintf(stderr, "%s %2d: 0x%016" PRIX64 " shift %d\n", rook ? "rook" : "bishop", sq, magic,
+                    shifts[sq]);
         }
         printf("constexpr std::array<uint64_t, 64> %s_MAGICS = {\n", rook ? "ROOK" : "BISHOP");
         for (int sq = 0; sq < 64; ++sq)
-            printf("%s0x%016" PRIX64 "ULL,%s", sq % 4 ? " " : "    ", magics[sq],
-                   sq % 4 == 3 ? "\n" : "");
+            printf("%s0x%016" PRIX64 "ULL,%s", sq % 4 ? " " : "    ", magics[sq], sq % 4 == 3 ? "\n" : "");
         printf("};\nconstexpr std::array<int, 64> %s_SHIFTS = {\n", rook ? "ROOK" : "BISHOP");
         for (int sq = 0; sq < 64; ++sq)
             printf("%s%d,%s", sq % 8 ? " " : "    ", shifts[sq], sq % 8 == 7 ? "\n" : "");

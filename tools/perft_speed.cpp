@@ -27,8 +27,7 @@ struct PerftCase {
 
 constexpr PerftCase CASES[] = {
     {"start", START_FEN, 6, 119060324},
-    {"perft2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5,
-     193690690},
+    {"perft2", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 193690690},
 };
 
 // Board carries its whole state stack; keep it off the stack.
@@ -61,13 +60,12 @@ int main() {
         all_right &= right;
         total_leaves += leaves;
         total_seconds += seconds;
-        printf("%-8s depth %u  %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s%s\n", c.name,
-               c.depth, leaves, seconds, seconds > 0 ? leaves / seconds / 1e6 : 0.0,
-               right ? "" : "  WRONG COUNT");
+        printf("%-8s depth %u  %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s%s\n", c.name, c.depth, leaves,
+               seconds, seconds > 0 ? double(leaves) / seconds / 1e6 : 0.0, right ? "" : "  WRONG COUNT");
         if (!right) printf("         expected %" PRIu64 "\n", c.leaves);
     }
     if (total_seconds > 0)
-        printf("%-8s          %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s\n", "total",
-               total_leaves, total_seconds, total_leaves / total_seconds / 1e6);
+        printf("%-8s          %12" PRIu64 " leaves  %7.3f s  %7.2f Mleaves/s\n", "total", total_leaves,
+               total_seconds, double(total_leaves) / total_seconds / 1e6);
     return all_right ? 0 : 1;
 }

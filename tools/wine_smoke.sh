@@ -62,13 +62,10 @@ ref_bench=$(timeout 300 "$linux" bench </dev/null | sed -n 's/^nodes = \([0-9]*\
 [ -n "$ref_bench" ] || { echo "wine_smoke: no bench total from $linux" >&2; exit 1; }
 run 60 'position startpos\ngo depth 3\nquit\n' "$linux"
 ref_search=$(printf '%s\n' "$out" | sed "$drop_times")
+run 60 'uci\nquit\n' "$linux"
+uci_expected=$(printf '%s\n' "$out" | sed -n '/^id name/,/^uciok/p')
+[ -n "$uci_expected" ] || { echo "wine_smoke: no uci reply from $linux" >&2; exit 1; }
 echo "wine_smoke: Linux bench total $ref_bench"
-
-uci_expected='id name Korvale 2.6 QX
-id author Orvelle
-option name Hash type spin default 32 min 1 max 8192
-option name Verbose type check default true
-uciok'
 
 for exe in "$@"; do
     name=$(basename "$exe")

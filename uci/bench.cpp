@@ -32,6 +32,9 @@ static Board bench_board;
 
 uint64_t bench() {
     hash_resize(uint64_t(48) << 20);
+    // the listing is the engine's signature and matches the reference only
+    // without info depth and currmove lines and with one-move pvs, whatever
+    // the option says; the output stays so for the session that follows
     verbose = false;
     // the searches must not read input: the total may not depend on it
     input_polling = false;

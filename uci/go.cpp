@@ -4,27 +4,36 @@
 #include <cstring>
 
 #include "board/move.h"
+#include "platform/platform.h"
 #include "search/limits.h"
 #include "search/think.h"
 #include "search/tt.h"
 #include "uci/options.h"
 #include "uci/uci.h"
 
-int32_t time_budget(const SearchLimits& limits, Color turn) {
+// The ponder search under way, and the budget it gets at ponderhit.
+static bool pondering = false;
+static int32_t ponder_budget = 0;
+
+int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     int64_t time = turn == WHITE ? limits.wtime : limits.btime;
     int64_t inc = turn == WHITE ? limits.winc : limits.binc;
     bool given = limits.clock_given[turn];
     if (!given && time + inc < 1) return limits.movetime;
-    int64_t a = time - 25, b = inc + time / 40;
+    int64_t a = time - 25 - overhead, b = inc + time / 40 - overhead;
     int64_t budget = a < b ? a : b;
     // a clock nearly run out, or overdrawn, still has to answer quickly
     if (given && budget < 1) budget = 1;
     return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
 }
 
-// Sizes the table from Hash; when that fails and no table exists yet, falls
-// back to the default size and below, so a search always has a table.
-static bool ensure_table() {
+int32_t limit_from(int32_t elapsed, int32_t budget) {
+    if (budget <= 0) return budget;
+    int64_t limit = int64_t(elapsed) + budget;
+    return int32_t(limit > INT32_MAX ? INT32_MAX : limit);
+}
+
+bool ensure_table() {
     int mb = hash_megabytes(option_get("Hash"));
     if (mb && hash_resize(uint64_t(mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
@@ -42,22 +51,46 @@ static char* next_word(char*& cursor) {
     return word;
 }
 
-void go_command(char* rest) {
+// The keywords that take a number, each with where its number goes.
+struct GoKeyword {
+    const char* name;
+    void (*set)(SearchLimits& limits, int value);
+};
+
+static const GoKeyword GO_KEYWORDS[] = {
+    {"wtime",
+     [](SearchLimits& l, int v) {
+         l.wtime = v;
+         l.clock_given[WHITE] = true;
+     }},
+    {"btime",
+     [](SearchLimits& l, int v) {
+         l.btime = v;
+         l.clock_given[BLACK] = true;
+     }},
+    {"winc", [](SearchLimits& l, int v) { l.winc = v; }},
+    {"binc", [](SearchLimits& l, int v) { l.binc = v; }},
+    {"movetime", [](SearchLimits& l, int v) { l.movetime = v; }},
+    {"nodes", [](SearchLimits& l, int v) { l.nodes = uint64_t(int64_t(v)); }},
+    {"depth", [](SearchLimits& l, int v) { l.depth = v; }},
+};
+
+void parse_go(char* rest) {
     if (!ensure_table()) {
         printf("parse_go(): no memory for the transposition table\n");
         return;
     }
 
     SearchLimits limits = {};
-    bool infinite = false;
-    static const char* const KEYS[] = {"wtime", "btime", "winc", "binc", "movetime", "nodes", "depth"};
+    bool infinite = false, ponder = false;
     char* cursor = rest;
     for (char* w = next_word(cursor); w; w = next_word(cursor)) {
-        int key = -1;
-        for (int i = 0; i < 7; ++i)
-            if (!strcmp(w, KEYS[i])) key = i;
-        if (key < 0) {
+        const GoKeyword* keyword = nullptr;
+        for (const GoKeyword& k : GO_KEYWORDS)
+            if (!strcmp(w, k.name)) keyword = &k;
+        if (!keyword) {
             if (!strcmp(w, "infinite")) infinite = true;
+            else if (!strcmp(w, "ponder")) ponder = true;
             else printf("parse_go(): unknown parameter \"%s\"\n", w);
             continue;
         }
@@ -66,35 +99,39 @@ void go_command(char* rest) {
             printf("parse_go(): missing argument for \"%s\"\n", w);
             return;
         }
-        int v = parse_int(arg);
-        switch (key) {
-            case 0:
-                limits.wtime = v;
-                limits.clock_given[WHITE] = true;
-                break;
-            case 1:
-                limits.btime = v;
-                limits.clock_given[BLACK] = true;
-                break;
-            case 2: limits.winc = v; break;
-            case 3: limits.binc = v; break;
-            case 4: limits.movetime = v; break;
-            case 5: limits.nodes = uint64_t(int64_t(v)); break;
-            case 6: limits.depth = v; break;
-        }
+        keyword->set(limits, parse_int(arg));
     }
 
+    int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
+    int lines = parse_int(option_get("MultiPV"));
     searching = true;
     stop_received = false;
-    Move best = think(game_board, time_budget(limits, game_board.turn), limits.nodes, limits.depth);
-    // infinite: the answer waits for stop (or quit, or the end of input),
-    // even when the search has ended by itself
-    while (infinite && !stop_received && !quit_pending)
+    // pondering, the clock waits for ponderhit; depth and nodes count throughout
+    pondering = ponder;
+    ponder_budget = budget;
+    Move reply = MOVE_NONE;
+    Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply);
+    // infinite, or still pondering: the answer waits for stop (or ponderhit,
+    // quit, the end of input), even when the search has ended by itself
+    while ((infinite || pondering) && !stop_received && !quit_pending)
         if (!loop_step()) quit_pending = true;
+    pondering = false;
     searching = false;
 
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
     else move_to_string(best, text, false);
-    printf("bestmove %s\n", text);
+    if (check_is_on(option_get("Ponder")) && !is_null_move(reply)) {
+        char expected[16];
+        move_to_string(reply, expected, false);
+        printf("bestmove %s ponder %s\n", text, expected);
+    } else {
+        printf("bestmove %s\n", text);
+    }
+}
+
+void ponderhit_command() {
+    if (!pondering) return;
+    pondering = false;
+    time_limit = limit_from(now_ms() - start_time, ponder_budget);
 }

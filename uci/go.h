@@ -14,10 +14,21 @@ struct SearchLimits {
 };
 
 // Milliseconds for this move. When the side to move's clock was given, from
-// that clock and never less than 1: a clock is never an unlimited search.
-// Otherwise movetime, unless an increment alone makes it negative. 0 means
-// no limit, negative stops at once.
-int32_t time_budget(const SearchLimits& limits, Color turn);
-// The go command; rest is the line after "go ", whose words are cut apart
-// in place.
-void go_command(char* rest);
+// that clock less overhead (the interface's own delay per move) and never
+// less than 1: a clock is never an unlimited search. Otherwise movetime,
+// unless an increment alone makes it negative. 0 means no limit, negative
+// stops at once.
+int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead);
+// The time limit (counted, like every limit, from the search's start) that
+// leaves a search elapsed milliseconds old budget milliseconds more: a
+// budget of 0 stays no limit, a negative one still stops at once.
+int32_t limit_from(int32_t elapsed, int32_t budget);
+// Sizes the table from Hash; when that fails and no table exists yet, falls
+// back to the default size and below. False when there is no table at all.
+bool ensure_table();
+// The go command: reads the limits from rest (the line after "go "), whose
+// words it cuts apart in place, searches game_board and prints the best move.
+void parse_go(char* rest);
+// The ponderhit command: a ponder search goes on under its clock budget,
+// counted from now. Outside a ponder search it does nothing.
+void ponderhit_command();

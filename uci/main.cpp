@@ -17,14 +17,16 @@ extern "C" int run_engine_x86_64_v3_pext(int argc, char** argv);
 
 int main(int argc, char** argv) {
     using Entry = int (*)(int, char**);
-    static const Entry entries[COPY_COUNT] = {run_engine_x86_64, run_engine_x86_64_v3, run_engine_x86_64_v3_pext};
+    static const Entry entries[COPY_COUNT] = {run_engine_x86_64, run_engine_x86_64_v3,
+                                              run_engine_x86_64_v3_pext};
     CpuFeatures f = cpu_features();
     EngineCopy copy = copy_for(f);
     const char* asked = std::getenv("KORVALE_COPY");
     if (asked && *asked) {
         copy = copy_named(asked);
         if (copy == COPY_COUNT) {
-            std::fprintf(stderr, "main(): KORVALE_COPY=%s names no copy (x86-64, x86-64-v3 or x86-64-v3-pext)\n",
+            std::fprintf(stderr,
+                         "main(): KORVALE_COPY=%s names no copy (x86-64, x86-64-v3 or x86-64-v3-pext)\n",
                          asked);
             return 1;
         }

@@ -11,6 +11,10 @@
 OptionEntry option_table[] = {
     {"Hash", "32", "spin", "min 1 max 8192", nullptr},
     {"Verbose", "true", "check", nullptr, nullptr},
+    {"Ponder", "false", "check", nullptr, nullptr},
+    {"MultiPV", "1", "spin", "min 1 max 256", nullptr},
+    {"Move Overhead", "0", "spin", "min 0 max 5000", nullptr},
+    {"Clear Hash", nullptr, "button", nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -47,12 +51,15 @@ bool option_set(const char* name, const char* text) {
 }
 
 void option_install_defaults() {
-    for (OptionEntry* o = option_table; o->name; ++o) option_set(o->name, o->default_value);
+    for (OptionEntry* o = option_table; o->name; ++o)
+        if (o->default_value) option_set(o->name, o->default_value);
 }
 
 void option_print_all() {
     for (OptionEntry* o = option_table; o->name; ++o) {
-        if (o->range) printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
+        if (!o->default_value) printf("option name %s type %s\n", o->name, o->type);
+        else if (o->range)
+            printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
         else printf("option name %s type %s default %s\n", o->name, o->type, o->value);
     }
 }
@@ -75,40 +82,61 @@ int parse_int(const char* text, bool* digits_found) {
     return int(v);
 }
 
-int hash_megabytes(const char* text) {
+bool spin_value(const OptionEntry& o, const char* text, int& value) {
+    int low, high;
+    if (!o.range || sscanf(o.range, "min %d max %d", &low, &high) != 2) return false;
     bool digits;
-    int mb = parse_int(text, &digits);
-    return digits && mb >= HASH_MIN_MB && mb <= HASH_MAX_MB ? mb : 0;
+    value = parse_int(text, &digits);
+    return digits && value >= low && value <= high;
+}
+
+int hash_megabytes(const char* text) {
+    int mb;
+    return spin_value(*option_find("Hash"), text, mb) ? mb : 0;
+}
+
+bool check_is_on(const char* text) {
+    return !strcmp(text, "true") || !strcmp(text, "yes") || !strcmp(text, "1");
+}
+
+// What pressing a button does.
+static void press_button(const OptionEntry& o) {
+    if (!strcmp(o.name, "Clear Hash")) hash_clear();
 }
 
 void setoption_command(char* rest) {
     char* name_at = strstr(rest, "name ");
     char* value_at = strstr(rest, "value ");
-    if (!name_at || !value_at || value_at < name_at) return;
+    if (!name_at || (value_at && value_at < name_at)) return;
+    const char* name = name_at + 5;
+    if (!value_at) {
+        // a button is pressed with its name alone; any other option needs a value
+        OptionEntry* o = option_find(name);
+        if (o && !o->default_value) press_button(*o);
+        return;
+    }
     // the separator before "value " ends the name: cut off in place, so a
     // name of any length needs no copy ("name value " gives an empty name)
-    const char* name = name_at + 5;
     if (value_at > name) value_at[-1] = '\0';
     else name = "";
     const char* value = value_at + 6;
 
-    if (!strcmp(name, "Hash")) {
-        // a size the table cannot have is refused, so uci never shows one
-        int mb = hash_megabytes(value);
-        if (!mb) {
-            printf("setoption(): invalid Hash value \"%s\", keeping %s\n", value, option_get("Hash"));
-            return;
-        }
-        if (!hash_resize(uint64_t(mb) << 20)) {
-            printf("setoption(): no memory for Hash %d, keeping %s\n", mb, option_get("Hash"));
-            return;
-        }
-        option_set(name, value);
+    OptionEntry* o = option_find(name);
+    if (!o) return;
+    if (!o->default_value) {
+        press_button(*o);  // a button has no value: what follows is not read
+        return;
+    }
+    // a number the option cannot have is refused, so uci never shows one
+    int number = 0;
+    if (!strcmp(o->type, "spin") && !spin_value(*o, value, number)) {
+        printf("setoption(): invalid %s value \"%s\", keeping %s\n", name, value, option_get(name));
+        return;
+    }
+    if (!strcmp(name, "Hash") && !hash_resize(uint64_t(number) << 20)) {
+        printf("setoption(): no memory for Hash %d, keeping %s\n", number, option_get(name));
         return;
     }
     if (!option_set(name, value)) return;
-    if (!strcmp(name, "Verbose")) {
-        const char* v = option_get("Verbose");
-        verbose = !strcmp(v, "true") || !strcmp(v, "yes") || !strcmp(v, "1");
-    }
+    if (!strcmp(name, "Verbose")) verbose = check_is_on(option_get(name));
 }

@@ -10,6 +10,7 @@
 #include "movegen/movegen.h"
 #include "search/limits.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "uci/diagnostics.h"
 #include "uci/go.h"
 #include "uci/options.h"
@@ -66,52 +67,65 @@ void position_command(const char* rest) {
     }
 }
 
-static void uci_command() {
+static void uci_command(char*) {
     printf("id name Korvale 2.6 QX\n");
     printf("id author Orvelle\n");
     option_print_all();
     printf("uciok\n");
 }
 
-// The text after the command word and its one separating space.
-static char* rest_after(char* word_end) { return *word_end ? word_end + 1 : word_end; }
+static void stop_command(char*) {
+    search_stop = true;
+    stop_received = true;
+}
 
-bool run_command(char* line) {
+static void isready_command(char*) {
+    // the interface waits for this before it starts the clock: the table is
+    // there before the first go is timed
+    if (!searching && !tt.count) ensure_table();
+    printf("readyok\n");
+}
+
+// The commands by name. A handler gets the text after the command word and
+// its one separating space.
+struct Command {
+    const char* name;
+    void (*run)(char* rest);  // nullptr: the command ends the loop
+    bool during_search;       // runs while a go searches: it cannot disturb the search
+};
+
+static const Command COMMANDS[] = {
+    {"go", parse_go, false},
+    {"uci", uci_command, false},
+    {"setoption", setoption_command, false},
+    {"ucinewgame", [](char*) {}, false},  // nothing to clear: the table keeps what it knows
+    {"position", [](char* rest) { position_command(rest); }, false},
+    {"isready", isready_command, true},
+    {"quit", nullptr, true},
+    {"stop", stop_command, true},
+    {"eval", [](char*) { eval_command(game_board); }, false},
+    {"perft", [](char* rest) { perft_command(game_board, rest); }, false},
+    {"ponderhit", [](char*) { ponderhit_command(); }, true},
+};
+
+bool loop_step(char* line) {
     char* word = line;
     while (*word == ' ') ++word;
     if (!*word) return false;
     char* word_end = word + strcspn(word, " ");
     char saved = *word_end;
     *word_end = '\0';
-    // during a search only the commands that cannot disturb it are run
-    bool allowed = !searching || !strcmp(word, "isready") || !strcmp(word, "stop") || !strcmp(word, "quit");
-    static const char* const KNOWN[] = {"go",      "uci",    "setoption", "ucinewgame", "position",
-                                        "isready", "quit",   "stop",      "eval",       "perft"};
-    int command = -1;
-    for (int i = 0; i < 10; ++i)
-        if (!strcmp(word, KNOWN[i])) command = i;
-    if (command < 0) {
+    const Command* command = nullptr;
+    for (const Command& c : COMMANDS)
+        if (!strcmp(word, c.name)) command = &c;
+    if (!command) {
         printf("loop_step(): unknown command \"%s\"\n", word);
         return true;
     }
-    if (!allowed) return true;
+    if (searching && !command->during_search) return true;
+    if (!command->run) return false;
     *word_end = saved;
-    char* rest = rest_after(word_end);
-    switch (command) {
-        case 0: go_command(rest); break;
-        case 1: uci_command(); break;
-        case 2: setoption_command(rest); break;
-        case 3: break;  // nothing to clear: the table keeps what it knows
-        case 4: position_command(rest); break;
-        case 5: printf("readyok\n"); break;
-        case 6: return false;
-        case 7:
-            search_stop = true;
-            stop_received = true;
-            break;
-        case 8: eval_command(game_board); break;
-        case 9: perft_command(game_board, rest); break;
-    }
+    command->run(*word_end ? word_end + 1 : word_end);
     return true;
 }
 
@@ -149,7 +163,7 @@ bool loop_step() {
     if (n && line[n - 1] == '\r') line[n - 1] = '\0';  // interfaces that end lines with CR LF
     bool result = true;
     if (dropped) printf("loop_step(): no memory for a line this long, line ignored\n");
-    else result = run_command(line);
+    else result = loop_step(line);
     if (line != stack_buffer) free(line);
     return result;
 }

@@ -8,8 +8,8 @@ constexpr int LINE_SIZE = 4096;
 
 // The protocol's position.
 extern Board game_board;
-// True while a go command searches: the poll then runs only stop, isready
-// and quit, so nothing else can change what the search stands on.
+// True while a go command searches: the poll then runs only stop, isready,
+// ponderhit and quit, so nothing else can change what the search stands on.
 extern bool searching;
 // A stop arrived during the current go.
 extern bool stop_received;
@@ -17,7 +17,8 @@ extern bool stop_received;
 // Reads one line and carries it out; false at end of input, on an empty
 // line and on quit.
 bool loop_step();
-// Carries out one line of text (without its newline).
-bool run_command(char* line);
+// The same for a line already read (without its newline), which it cuts
+// apart in place.
+bool loop_step(char* line);
 // Sets up game_board from the text after "position ".
 void position_command(const char* rest);

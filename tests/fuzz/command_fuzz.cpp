@@ -5,7 +5,7 @@
 // passed whole as a C string, as the engine's line reader hands it on; so an
 // embedded NUL ends the line there. A trailing CR is dropped as the loop
 // does. Every line is run, also after a quit or an empty line (which only
-// make run_command return false), so one input can reach many commands.
+// make loop_step return false), so one input can reach many commands.
 //
 // To keep every input fast and free of waits, some lines are rewritten
 // before they run:
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// The first word of line, as run_command splits it: start and length.
+// The first word of line, as loop_step splits it: start and length.
 static const char* first_word(const char* line, size_t* len) {
     while (*line == ' ') ++line;
     *len = strcspn(line, " ");
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         memcpy(line.data(), data + at, n);
         size_t text = strlen(line.data());
         if (text && line[text - 1] == '\r') line[text - 1] = '\0';
-        if (rewrite(line.data(), &searches)) run_command(line.data());
+        if (rewrite(line.data(), &searches)) loop_step(line.data());
         at = end + 1;
     }
     return 0;

@@ -8,8 +8,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines START_MOVES = {"Nb1a3", "Nb1c3", "Ng1f3", "Ng1h3", "a2a3", "b2b3", "c2c3", "d2d3", "e2e3", "f2f3",
-                           "g2g3",  "h2h3",  "a2a4",  "b2b4",  "c2c4", "d2d4", "e2e4", "f2f4", "g2g4", "h2h4"};
+const Lines START_MOVES = {"Nb1a3", "Nb1c3", "Ng1f3", "Ng1h3", "a2a3", "b2b3", "c2c3",
+                           "d2d3",  "e2e3",  "f2f3",  "g2g3",  "h2h3", "a2a4", "b2b4",
+                           "c2c4",  "d2d4",  "e2e4",  "f2f4",  "g2g4", "h2h4"};
 
 bool is_time_line(const std::string& line) {
     return is_number_between(line, "time(ms) = ", "") && line[11] != '-';
@@ -18,9 +19,9 @@ bool is_time_line(const std::string& line) {
 using DiagnosticsTest = EngineSession;
 
 TEST_F(DiagnosticsTest, EvalOfTheStartPosition) {
-    EXPECT_EQ(ask("eval\n"), (Lines{" r n b q k b n r", " p p p p p p p p", " . . . . . . . .", " . . . . . . . .",
-                                    " . . . . . . . .", " . . . . . . . .", " P P P P P P P P", " R N B Q K B N R",
-                                    START_TEXT, "eval = 0"}));
+    EXPECT_EQ(ask("eval\n"), (Lines{" r n b q k b n r", " p p p p p p p p", " . . . . . . . .",
+                                    " . . . . . . . .", " . . . . . . . .", " . . . . . . . .",
+                                    " P P P P P P P P", " R N B Q K B N R", START_TEXT, "eval = 0"}));
 }
 
 TEST_F(DiagnosticsTest, EvalMarksTheEnPassantSquare) {

@@ -1,5 +1,6 @@
 // go: its parameters and limits, the score lines, and the commands served
 // while a search runs.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,9 @@ TEST_F(GoTest, NodeAndTimeLimitsStopAtTheNext512NodeCheck) {
         const char* go;
         uint64_t nodes;
     } cases[] = {
-        {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536}, {"go nodes 1", 512},
-        {"go winc 20", 512},  // an increment without a clock: a negative budget stops at the first check
+        {"go nodes 1000", 1024}, {"go nodes 1024", 1024}, {"go nodes 1025", 1536},
+        {"go nodes 1", 512},     {"go winc 20", 512},  // an increment without a clock: a negative budget
+                                                       // stops at the first check
     };
     for (const Case& c : cases) {
         // a fresh engine: an earlier search's table entries would shorten this one
@@ -296,16 +298,19 @@ TEST_F(GoTest, InfiniteHoldsItsAnswerUntilStopOrQuit) {
 
 TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     start_unlimited();
-    send("position startpos moves e2e4\n"
-         "setoption name Hash value 64\n"
-         "setoption name Verbose value false\n"
-         "eval\n"
-         "perft 1\n"
-         "uci\n"
-         "ucinewgame\n"
-         "go depth 1\n"
-         "xyzzy\n"
-         "isready\n");
+    send(
+        "position startpos moves e2e4\n"
+        "setoption name Hash value 64\n"
+        "setoption name Verbose value false\n"
+        "setoption name MultiPV value 3\n"
+        "setoption name Clear Hash\n"
+        "eval\n"
+        "perft 1\n"
+        "uci\n"
+        "ucinewgame\n"
+        "go depth 1\n"
+        "xyzzy\n"
+        "isready\n");
     Lines seen = until("readyok");
     Lines replies;
     for (const std::string& line : seen)
@@ -316,10 +321,7 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     EXPECT_EQ(count_prefix(rest, "bestmove"), 1);
 
     EXPECT_EQ(position_text(), START_TEXT);
-    Lines uci = ask("uci\n");
-    ASSERT_EQ(uci.size(), 5u);
-    EXPECT_EQ(uci[2], "option name Hash type spin default 32 min 1 max 8192");
-    EXPECT_EQ(uci[3], "option name Verbose type check default true");
+    EXPECT_EQ(ask("uci\n"), uci_reply());
     EXPECT_EQ(count_prefix(search("go depth 1"), "info depth"), 1);
 }
 
@@ -342,6 +344,17 @@ TEST_F(GoTest, ClockBudgetsEndTheSearch) {
     }
 }
 
+TEST_F(GoTest, MoveOverheadComesOffTheClock) {
+    // 5000 ms of White's clock without the overhead, 1 ms with it
+    ASSERT_EQ(ask("setoption name Move Overhead value 5000\n"), Lines{});
+    const auto go = std::chrono::steady_clock::now();
+    Lines out = search("go wtime 200000 btime 200000");
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - go).count();
+    EXPECT_LT(took, 4000) << "the overhead was not taken off";
+    EXPECT_FALSE(score_lines(out).empty());
+    EXPECT_TRUE(is_coordinate_move(bestmove_of(out)));
+}
 
 TEST_F(GoTest, AClockNearlyOrWhollySpentStillAnswersAtOnce) {
     // An unlimited search of the start position runs for hours; these get a

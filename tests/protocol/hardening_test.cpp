@@ -33,9 +33,9 @@ Lines without_times(const Lines& lines) {
 
 struct Hardening : EngineSession {
     struct Outcome {
-        Lines messages;  // what the position line printed
+        Lines messages;    // what the position line printed
         std::string text;  // eval's position text
-        Lines search;    // what the search printed
+        Lines search;      // what the search printed
     };
 
     // A fresh engine: the position line, then the search.
@@ -98,7 +98,8 @@ TEST_F(Hardening, AGameOfAnyLengthSearchesAsItsRecentHistoryAlone) {
         Lines pair(pawn_pairs.begin() + i, pawn_pairs.begin() + i + 2);
         long_game = long_game + pair;
         short_game = short_game + pair;
-        if (i + 2 < pawn_pairs.size()) long_game = long_game + repeated(knights, 412 / 11 + (i / 2 < 412 % 11));
+        if (i + 2 < pawn_pairs.size())
+            long_game = long_game + repeated(knights, 412 / 11 + (i / 2 < 412 % 11));
     }
     const Lines knights_tail = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6"};
     long_game = long_game + knights_tail;
@@ -147,9 +148,7 @@ TEST_F(Hardening, LongGoAndSetoptionLinesAreReadWhole) {
     // a name longer than any buffer names no option
     EXPECT_EQ(ask("setoption name " + std::string(10000, 'N') + " value 1\n"), Lines{});
     EXPECT_EQ(ask("setoption" + spaces + "name Hash value 64\n"), Lines{});
-    Lines uci = ask("uci\n");
-    ASSERT_EQ(uci.size(), 5u);
-    EXPECT_EQ(uci[2], "option name Hash type spin default 64 min 1 max 8192");
+    EXPECT_EQ(ask("uci\n"), uci_reply("64"));
 }
 
 TEST(ClosedOutput, TheEngineEndsWhenNobodyReads) {

@@ -14,7 +14,7 @@ const std::string PAWN_A7 = "4k3/P7/8/8/8/8/8/4K3 w - -";
 
 struct PositionTest : EngineSession {
     struct Outcome {
-        Lines messages;  // what the position line printed
+        Lines messages;    // what the position line printed
         std::string text;  // the position text of eval afterwards
     };
 
@@ -28,8 +28,9 @@ struct PositionTest : EngineSession {
 
 TEST_F(PositionTest, AnyWordBeforeMovesMeansTheStartPosition) {
     Lines with_startpos = ask("position startpos moves e2e4 e7e5\neval\n");
-    const char* others[] = {"position banana moves e2e4 e7e5", "position moves e2e4 e7e5",
-                            "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5"};
+    const char* others[] = {
+        "position banana moves e2e4 e7e5", "position moves e2e4 e7e5",
+        "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1 moves e2e4 e7e5"};
     for (const char* line : others) EXPECT_EQ(ask(std::string(line) + "\neval\n"), with_startpos) << line;
     ASSERT_EQ(with_startpos.size(), 10u);
     EXPECT_EQ(with_startpos[8], "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6");
@@ -52,7 +53,8 @@ TEST_F(PositionTest, AcceptedLines) {
         {"position fen 4k3/8/8/8/8/8/8/4K3 w - e6", "4k3/8/8/8/8/8/8/4K3 w - -"},
         {"position fen 4k3/8/8/8/8/8/8/4K3 w - x9", "4k3/8/8/8/8/8/8/4K3 w - -"},
         {"position startpos moves", START_TEXT},
-        {"position startpos moves   e2e4   e7e5  ", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
+        {"position startpos moves   e2e4   e7e5  ",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6"},
     };
     for (const Case& c : cases) {
         Outcome o = run_line(c.line);
@@ -82,14 +84,14 @@ TEST_F(PositionTest, PromotionLetterNamesThePiece) {
 
 TEST_F(PositionTest, RefusedFenKeepsThePreviousPosition) {
     const char* fens[] = {
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -",   // a letter that is no piece
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN0 w KQkq -",   // 0 squares
-        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",   // 9 squares
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -",  // a ninth square
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -",    // a seventh
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq -",    // a letter that is no piece
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN0 w KQkq -",    // 0 squares
+        "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -",    // 9 squares
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRR w KQkq -",   // a ninth square
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq -",     // a seventh
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/8 w KQkq -",  // a ninth rank
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",            // a seventh
-        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",            // no side to move
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq -",             // a seventh
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",             // no side to move
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq -",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkz -",
         "",
@@ -134,9 +136,9 @@ TEST_F(PositionTest, FirstIllegalMoveEndsTheList) {
         {PAWN_A7.c_str(), "a7a8k", "a7a8k", PAWN_A7},
         {PAWN_A7.c_str(), "a7a8Q", "a7a8Q", PAWN_A7},
         {PAWN_A7.c_str(), "a7a8p", "a7a8p", PAWN_A7},
-        {"r3k3/8/8/8/8/8/8/4K3 w KQkq -", "e1g1", "e1g1", "r3k3/8/8/8/8/8/8/4K3 w q -"},  // no rook
+        {"r3k3/8/8/8/8/8/8/4K3 w KQkq -", "e1g1", "e1g1", "r3k3/8/8/8/8/8/8/4K3 w q -"},   // no rook
         {"4k3/8/8/3pP3/8/8/8/4K3 w - -", "e5d6", "e5d6", "4k3/8/8/3pP3/8/8/8/4K3 w - -"},  // no en passant
-        {"4k3/8/8/8/8/8/8/r3K3 w - -", "e1f1", "e1f1", "4k3/8/8/8/8/8/8/r3K3 w - -"},  // stays in check
+        {"4k3/8/8/8/8/8/8/r3K3 w - -", "e1f1", "e1f1", "4k3/8/8/8/8/8/8/r3K3 w - -"},      // stays in check
     };
     for (const Case& c : cases) {
         std::string line = *c.start ? std::string("position fen ") + c.start + " moves " + c.moves

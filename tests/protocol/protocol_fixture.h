@@ -57,8 +57,8 @@ inline bool parse_score_line(const std::string& line, ScoreLine& out) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
-    static const char* const KEYS[] = {"info", "score", "cp", nullptr, "depth", nullptr, "nodes", nullptr, "time",
-                                       nullptr, "pv"};
+    static const char* const KEYS[] = {"info",  "score", "cp",   nullptr, "depth", nullptr,
+                                       "nodes", nullptr, "time", nullptr, "pv"};
     if (w.size() < 11) return false;
     for (int i = 0; i < 11; ++i)
         if (KEYS[i] ? w[i] != KEYS[i] : !is_decimal(w[i])) return false;
@@ -88,6 +88,36 @@ inline std::vector<ScoreLine> score_lines(const std::vector<std::string>& lines)
     return result;
 }
 
+// The reply to uci, with Hash and Verbose at the values given and every
+// other option at its default.
+inline std::vector<std::string> uci_reply(const std::string& hash = "32",
+                                          const std::string& verbose = "true") {
+    return {"id name Korvale 2.6 QX",
+            "id author Orvelle",
+            "option name Hash type spin default " + hash + " min 1 max 8192",
+            "option name Verbose type check default " + verbose,
+            "option name Ponder type check default false",
+            "option name MultiPV type spin default 1 min 1 max 256",
+            "option name Move Overhead type spin default 0 min 0 max 5000",
+            "option name Clear Hash type button",
+            "uciok"};
+}
+
+// lines with the number after every " time " replaced by "T": all that
+// differs between two runs of a search limited by depth or nodes.
+inline std::vector<std::string> without_times(const std::vector<std::string>& lines) {
+    std::vector<std::string> result;
+    for (std::string line : lines) {
+        size_t at = line.find(" time ");
+        if (at != std::string::npos) {
+            size_t from = at + 6, to = line.find(' ', from);
+            line.replace(from, (to == std::string::npos ? line.size() : to) - from, "T");
+        }
+        result.push_back(line);
+    }
+    return result;
+}
+
 inline int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
@@ -108,7 +138,9 @@ struct EngineSession : ::testing::Test {
         if (!engine_start(e, program)) return false;
         std::vector<std::string> banner;
         for (int i = 0; i < 4; ++i)
-            if (!engine_wait_until(e, [](const std::string&) { return true; }, WAIT_MS, &banner)) return false;
+            if (!engine_wait_until(
+                    e, [](const std::string&) { return true; }, WAIT_MS, &banner))
+                return false;
         return banner[1] == "Korvale 2.6 QX by Orvelle" && banner[3].empty();
     }
 
@@ -132,7 +164,8 @@ struct EngineSession : ::testing::Test {
     // fails when none arrives.
     std::vector<std::string> until(const std::string& prefix) {
         std::vector<std::string> seen;
-        if (engine_wait_for(e, prefix, WAIT_MS, &seen).empty()) ADD_FAILURE() << "no line starting " << prefix;
+        if (engine_wait_for(e, prefix, WAIT_MS, &seen).empty())
+            ADD_FAILURE() << "no line starting " << prefix;
         return seen;
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tests/protocol/protocol_fixture.h"
+#include "uci/uci.h"  // LINE_SIZE: the lengths around the line buffer's edges
 
 namespace {
 
@@ -21,15 +22,14 @@ TEST(Startup, BannerThenUciListsIdentityAndDefaults) {
     EXPECT_EQ(run.lines[1], "Korvale 2.6 QX by Orvelle");
     EXPECT_EQ(run.lines[2].rfind("Copyright", 0), 0u) << run.lines[2];
     EXPECT_EQ(run.lines[3], "");
-    EXPECT_EQ(replies(run), (Lines{"id name Korvale 2.6 QX", "id author Orvelle",
-                                   "option name Hash type spin default 32 min 1 max 8192",
-                                   "option name Verbose type check default true", "uciok"}));
+    EXPECT_EQ(replies(run), uci_reply());
     EXPECT_EQ(run.status, 0);
 }
 
 TEST(Startup, QuietCommandsPrintNothing) {
     // stop outside a search, ucinewgame and a known option change are silent
-    EngineRun run = engine_run(korvale_path(), "stop\nucinewgame\nsetoption name Verbose value true\nisready\n");
+    EngineRun run =
+        engine_run(korvale_path(), "stop\nucinewgame\nsetoption name Verbose value true\nisready\n");
     EXPECT_EQ(replies(run), Lines{"readyok"});
     EXPECT_EQ(run.status, 0);
 }
@@ -48,7 +48,8 @@ TEST(Startup, UnknownWordsAreReportedAndTheLoopGoesOn) {
     };
     for (const Case& c : cases) {
         EngineRun run = engine_run(korvale_path(), std::string(c.line) + "\nisready\n");
-        EXPECT_EQ(replies(run), (Lines{"loop_step(): unknown command \"" + std::string(c.word) + "\"", "readyok"}))
+        EXPECT_EQ(replies(run),
+                  (Lines{"loop_step(): unknown command \"" + std::string(c.word) + "\"", "readyok"}))
             << "line: " << c.line;
         EXPECT_EQ(run.status, 0);
     }
@@ -59,7 +60,7 @@ TEST(Startup, EmptyLineQuitAndEndOfInputEndTheProgram) {
         const char* input;
         int readyoks;
     } cases[] = {
-        {"isready\n\nisready\n", 1},    // an empty line ends it, it is not skipped
+        {"isready\n\nisready\n", 1},     // an empty line ends it, it is not skipped
         {"isready\n   \nisready\n", 1},  // so does a line of spaces
         {"isready\nquit\nisready\n", 1},
         {"isready\r\n\r\nisready\r\n", 1},  // CR LF around nothing is an empty line too
@@ -81,12 +82,11 @@ TEST(Startup, CarriageReturnBeforeNewlineIsIgnored) {
                                "eval\r\n"
                                "uci\r\n");
     Lines out = replies(run);
-    ASSERT_EQ(out.size(), 1u + 10u + 5u) << ::testing::PrintToString(out);
+    ASSERT_EQ(out.size(), 1u + 10u + 9u) << ::testing::PrintToString(out);
     EXPECT_EQ(out[0], "readyok");
     // the CR neither joined the last move nor the option value
     EXPECT_EQ(out[9], "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");
-    EXPECT_EQ(out[13], "option name Hash type spin default 64 min 1 max 8192");
-    EXPECT_EQ(out[15], "uciok");
+    EXPECT_EQ(Lines(out.begin() + 11, out.end()), uci_reply("64"));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -98,8 +98,16 @@ TEST(Startup, LinesOfAnyLengthAreReadWhole) {
     struct Case {
         size_t length;
         const char* ending;
-    } cases[] = {{4094, "\n"}, {4095, "\n"}, {4096, "\n"}, {4097, "\n"},   {8191, "\n"},
-                 {8192, "\n"}, {8193, "\n"}, {100000, "\n"}, {5000, "\r\n"}, {5000, ""}};
+    } cases[] = {{LINE_SIZE - 2, "\n"},
+                 {LINE_SIZE - 1, "\n"},
+                 {LINE_SIZE, "\n"},
+                 {LINE_SIZE + 1, "\n"},
+                 {2 * LINE_SIZE - 1, "\n"},
+                 {2 * LINE_SIZE, "\n"},
+                 {2 * LINE_SIZE + 1, "\n"},
+                 {100000, "\n"},
+                 {5000, "\r\n"},
+                 {5000, ""}};
     for (const Case& c : cases) {
         std::string line = std::string(c.length - 7, ' ') + "isready";
         EngineRun run = engine_run(korvale_path(), "isready\n" + line + c.ending);

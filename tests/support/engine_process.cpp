@@ -21,8 +21,8 @@ static long long now_ms_since_boot() {
 // Starts program reading stdin_fd, under the build's emulator if it has
 // one; the child's copy of every other descriptor of ours is closed by the
 // exec or below.
-static bool start_with_input(EngineProcess& e, const std::string& program, const std::vector<std::string>& args,
-                             int stdin_fd, int parent_end) {
+static bool start_with_input(EngineProcess& e, const std::string& program,
+                             const std::vector<std::string>& args, int stdin_fd, int parent_end) {
     int out[2];
     if (pipe(out)) return false;
     std::vector<char*> argv;

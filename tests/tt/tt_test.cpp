@@ -57,8 +57,8 @@ TEST_F(TransTableTest, SameSizeKeepsContentsAndGrowingZeroesOnlyTheNewPart) {
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {
     ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
     uint64_t count = tt.count;
-    EXPECT_FALSE(hash_resize(10));                      // not even one entry
-    EXPECT_FALSE(hash_resize(uint64_t(1) << 62));       // no machine has this
+    EXPECT_FALSE(hash_resize(10));                 // not even one entry
+    EXPECT_FALSE(hash_resize(uint64_t(1) << 62));  // no machine has this
     EXPECT_EQ(tt.count, count);
 }
 

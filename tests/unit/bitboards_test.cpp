@@ -32,12 +32,8 @@ TEST(BitHelpers, LsbIndexFindsTheLowestSquare) {
         Bitboard b;
         Square want;
     } cases[] = {
-        {squares("a1"), 0},
-        {squares("h8"), 63},
-        {squares("c1 h8"), 2},
-        {~Bitboard(0), 0},
-        {squares("g8 h8"), 62},
-        {0x8000000000000001ULL, 0},
+        {squares("a1"), 0}, {squares("h8"), 63},    {squares("c1 h8"), 2},
+        {~Bitboard(0), 0},  {squares("g8 h8"), 62}, {0x8000000000000001ULL, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(lsb_index(c.b), c.want) << names(c.b);
     // every single square, and every square with all higher ones set
@@ -60,8 +56,8 @@ TEST(BitHelpers, PopLsbVisitsSquaresInAscendingOrder) {
 
 // Both the instruction and the arithmetic form: builds differ in which one runs.
 TEST(BitHelpers, Popcount15IsExactUpToFifteenSquares) {
-    for (int (*count)(Bitboard) : {+[](Bitboard b) { return popcount15(b); },
-                                   +[](Bitboard b) { return popcount15_portable(b); }}) {
+    for (int (*count)(Bitboard) :
+         {+[](Bitboard b) { return popcount15(b); }, +[](Bitboard b) { return popcount15_portable(b); }}) {
         EXPECT_EQ(count(0), 0);
         EXPECT_EQ(count(rank_bb[1]), 8);  // the white pawns at the start
         EXPECT_EQ(count(squares("a1 h8")), 2);
@@ -104,8 +100,7 @@ TEST(Geometry, PawnStructureMasks) {
     EXPECT_EQ(in_front[BLACK][3], rank_bb[0] | rank_bb[1] | rank_bb[2]);
 
     const SetCase cases[] = {
-        {"passed White e4", passed_mask[WHITE][sq("e4")],
-         "d5 d6 d7 d8 e5 e6 e7 e8 f5 f6 f7 f8"},
+        {"passed White e4", passed_mask[WHITE][sq("e4")], "d5 d6 d7 d8 e5 e6 e7 e8 f5 f6 f7 f8"},
         {"passed Black a5", passed_mask[BLACK][sq("a5")], "a4 a3 a2 a1 b4 b3 b2 b1"},
         {"passed White h7", passed_mask[WHITE][sq("h7")], "g8 h8"},
         {"passed White a8", passed_mask[WHITE][sq("a8")], ""},
@@ -202,8 +197,7 @@ TEST(Geometry, BetweenAndRayBeyondAgreeWithCoordinates) {
             int steps = std::max(std::abs(dr), std::abs(df));
             int step_r = (dr > 0) - (dr < 0), step_f = (df > 0) - (df < 0);
             Bitboard line = 0, ray = 0;
-            for (int i = 1; i <= steps; ++i)
-                line |= bit[(a / 8 + i * step_r) * 8 + a % 8 + i * step_f];
+            for (int i = 1; i <= steps; ++i) line |= bit[(a / 8 + i * step_r) * 8 + a % 8 + i * step_f];
             for (int r = a / 8 + step_r, f = a % 8 + step_f; r >= 0 && r < 8 && f >= 0 && f < 8;
                  r += step_r, f += step_f)
                 ray |= bit[r * 8 + f];

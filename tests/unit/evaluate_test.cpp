@@ -19,7 +19,7 @@ namespace {
 
 Board board;
 
-// Hand-counted terms, White before Black: {opening W, opening B, endgame W, endgame B}.
+// Hand-counted terms: {opening White, opening Black, endgame White, endgame Black}.
 struct Halves {
     int opening_white, opening_black, endgame_white, endgame_black;
 };
@@ -31,31 +31,25 @@ struct TermCase {
     Halves terms;     // everything beyond the base
 };
 
-// What evaluate must return given the terms beyond the base: the base read
-// from the Board's running sums (or the king rows), then the phase blend in
-// single precision, truncated toward zero.
-int expected_score(const Board& b, bool kings_only, const Halves& t) {
-    int opening[2], endgame[2];
+// The halves evaluate must reach given the terms beyond the base: the base
+// read from the Board's running sums, or the kings' placement alone.
+PhaseScore expected_halves(const Board& b, bool kings_only, const Halves& t) {
+    PhaseScore s;
     for (int c = WHITE; c <= BLACK; ++c) {
-        if (kings_only) {
-            int i = psq_index(Color(c), b.king_sq[c]);
-            opening[c] = psq_table[OPENING][KING][i];
-            endgame[c] = psq_table[ENDGAME][KING][i];
-        } else {
-            opening[c] = b.st->psq[c][OPENING];
-            endgame[c] = b.st->psq[c][ENDGAME];
-        }
+        int i = psq_index(Color(c), b.king_sq[c]);
+        s.opening[c] = int16_t(kings_only ? psq_table[OPENING][KING][i] : b.st->psq[c][OPENING]);
+        s.endgame[c] = int16_t(kings_only ? psq_table[ENDGAME][KING][i] : b.st->psq[c][ENDGAME]);
     }
-    opening[WHITE] += t.opening_white;
-    opening[BLACK] += t.opening_black;
-    endgame[WHITE] += t.endgame_white;
-    endgame[BLACK] += t.endgame_black;
+    s.opening[WHITE] = int16_t(s.opening[WHITE] + t.opening_white);
+    s.opening[BLACK] = int16_t(s.opening[BLACK] + t.opening_black);
+    s.endgame[WHITE] = int16_t(s.endgame[WHITE] + t.endgame_white);
+    s.endgame[BLACK] = int16_t(s.endgame[BLACK] + t.endgame_black);
+    return s;
+}
 
-    float p = 1.0f - float(b.st->piece_psq[WHITE] + b.st->piece_psq[BLACK]) / 7880.0f;
-    p = p > 1.0f ? 1.0f : p < 0.0f ? 0.0f : p;
-    Color us = b.turn, them = ~us;
-    float o = float(opening[us] - opening[them]), e = float(endgame[us] - endgame[them]);
-    return int((1.0f - p) * o + p * e);
+std::string halves_text(const PhaseScore& s) {
+    return "opening " + std::to_string(s.opening[WHITE]) + "/" + std::to_string(s.opening[BLACK]) +
+           ", endgame " + std::to_string(s.endgame[WHITE]) + "/" + std::to_string(s.endgame[BLACK]);
 }
 
 char swap_case(char ch) {
@@ -111,68 +105,113 @@ bool has_piece(const Board& b, Color c) {
 TEST(Evaluate, PieceTermsCountedByHand) {
     const TermCase cases[] = {
         {"bare kings: their placement only", "7k/8/8/8/8/8/8/4K3 w - - 0 1", true, {0, 0, 0, 0}},
-        {"knight on a1 reaches two squares: 4 x 2 - 12", "7k/8/8/8/8/8/8/N3K3 w - - 0 1", true,
+        {"knight on a1 reaches two squares: 4 x 2 - 12",
+         "7k/8/8/8/8/8/8/N3K3 w - - 0 1",
+         true,
          {-4, 0, -4, 0}},
         {"rook with 14 squares on an open board: 9 x 2 and 9 x 4",
-         "k7/8/8/8/3R4/8/8/7K w - - 0 1", false, {18, 0, 36, 0}},
+         "k7/8/8/8/3R4/8/8/7K w - - 0 1",
+         false,
+         {18, 0, 36, 0}},
         // 11 squares, its own king's square among them
-        {"rook against a bare king keeps its material", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", false,
+        {"rook against a bare king keeps its material",
+         "4k3/8/8/8/8/8/8/R3K3 w - - 0 1",
+         false,
          {12, 0, 24, 0}},
         // rook 11 squares, bishop 13 squares: 9 x 5 in both halves
-        {"rook against bishop: material left out", "4k3/8/8/3b4/8/8/8/R3K3 w - - 0 1", true,
+        {"rook against bishop: material left out",
+         "4k3/8/8/3b4/8/8/8/R3K3 w - - 0 1",
+         true,
          {12, 45, 24, 45}},
         // each sees through the other: b2 9 squares +25, c3 11 squares +35,
         // and the pair +50
-        {"bishop pair on one diagonal", "k7/8/8/8/8/2B5/1B6/4K3 w - - 0 1", false,
-         {110, 0, 110, 0}},
+        {"bishop pair on one diagonal", "k7/8/8/8/8/2B5/1B6/4K3 w - - 0 1", false, {110, 0, 110, 0}},
         // each sees through the other: 14 squares apiece, 2 x (+18/+36)
         {"doubled rooks", "k7/8/8/8/8/8/3R4/3R3K w - - 0 1", false, {36, 0, 72, 0}},
         // rook-like 14 squares +9/+18, bishop-like 11 squares +7/+14, and the
         // zone reached both ways: two attackers of weight 5, 10 x 2
-        {"queen counted twice in the king zone", "4k3/8/3Q4/8/8/8/8/K7 w - - 0 1", false,
-         {36, 0, 32, 0}},
+        {"queen counted twice in the king zone", "4k3/8/3Q4/8/8/8/8/K7 w - - 0 1", false, {36, 0, 32, 0}},
         // as above, and a knight on h5 with 4 squares (+4/+4) that reaches only
         // the checking squares f6 and g7: three attackers of weight 12, 12 x 3
         {"knight on the king's checking squares joins the queen",
-         "4k3/8/3Q4/7N/8/8/8/K7 w - - 0 1", false, {56, 0, 36, 0}},
+         "4k3/8/3Q4/7N/8/8/8/K7 w - - 0 1",
+         false,
+         {56, 0, 36, 0}},
         // 14 squares +18/+36, zone reached (weight 3), seventh rank +20/+40
-        {"rook on the seventh, enemy king on the eighth", "7k/R7/8/8/8/8/8/K7 w - - 0 1", false,
+        {"rook on the seventh, enemy king on the eighth",
+         "7k/R7/8/8/8/8/8/K7 w - - 0 1",
+         false,
          {41, 0, 76, 0}},
         // rook-like 14 squares +9/+18, bishop-like 7 squares +3/+6, zone
         // reached along the rank (weight 5), seventh rank +10/+20 for a queen
-        {"queen on the seventh, enemy king on the eighth", "7k/Q7/8/8/8/8/8/K7 w - - 0 1", false,
+        {"queen on the seventh, enemy king on the eighth",
+         "7k/Q7/8/8/8/8/8/K7 w - - 0 1",
+         false,
          {27, 0, 44, 0}},
         // 14 squares +18/+36, zone +3, no seventh-rank bonus, the checked king
         // a threat target +5/+10
-        {"rook on the seventh checking the king there", "8/R6k/8/8/8/8/8/K7 b - - 0 1", false,
+        {"rook on the seventh checking the king there",
+         "8/R6k/8/8/8/8/8/K7 b - - 0 1",
+         false,
          {26, 0, 46, 0}},
         // 9 squares +8/+16, seventh rank +20/+40, the loose c7 pawn a target
         // +7/+12; c7 isolated and open -20/-20
-        {"rook on the seventh with an enemy pawn there", "8/R1p5/8/7k/8/8/8/K7 w - - 0 1", false,
+        {"rook on the seventh with an enemy pawn there",
+         "8/R1p5/8/7k/8/8/8/K7 w - - 0 1",
+         false,
          {35, -20, 68, -20}},
         // rook: 12 squares but d6, which c7 attacks, is outside the area: +12/+24;
         // d6 defended by c7, so no target. c7 passed unconnected on relative
         // rank 1: 0; d6 connected +5 and passed +7/+15
-        {"a defended pawn is no target", "7k/2p5/3p4/8/8/8/8/K2R4 w - - 0 1", false,
-         {12, 12, 24, 15}},
+        {"a defended pawn is no target", "7k/2p5/3p4/8/8/8/8/K2R4 w - - 0 1", false, {12, 12, 24, 15}},
         // the same rook; the knight on d6 stands on a square its pawn guards:
         // no target. Knight 8 squares +20/+20, c7 isolated and open -20/-20
-        {"a piece its pawn guards is no target", "7k/2p5/3n4/8/8/8/8/K2R4 w - - 0 1", false,
-         {12, 0, 24, 0}},
+        {"a piece its pawn guards is no target", "7k/2p5/3n4/8/8/8/8/K2R4 w - - 0 1", false, {12, 0, 24, 0}},
         // our e5 pawn attacks the knight: a target after all, +15/+20; e5
         // isolated and open -20/-20, passed +10/+15
-        {"a guarded piece our pawn attacks is a target", "7k/2p5/3n4/4P3/8/8/8/K2R4 w - - 0 1",
-         false, {17, 0, 39, 0}},
+        {"a guarded piece our pawn attacks is a target",
+         "7k/2p5/3n4/4P3/8/8/8/K2R4 w - - 0 1",
+         false,
+         {17, 0, 39, 0}},
         // the kings' opening values sum below zero: the endgame half alone.
         // a6 isolated and open -20/-20, passed +20/+40, out of reach +730
-        {"kings and pawns, the blend clamped to the endgame", "8/8/P3k3/8/8/3K4/8/8 w - - 0 1",
-         false, {0, 0, 750, 0}},
+        {"kings and pawns, the blend clamped to the endgame",
+         "8/8/P3k3/8/8/3K4/8/8 w - - 0 1",
+         false,
+         {0, 0, 750, 0}},
     };
     for (const TermCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
-        EXPECT_EQ(evaluate(board), expected_score(board, c.kings_only, c.terms))
+        PhaseScore halves = evaluate_halves(board);
+        EXPECT_EQ(halves_text(halves), halves_text(expected_halves(board, c.kings_only, c.terms)))
             << c.what << "\n  " << c.fen;
+        int material = board.st->piece_psq[WHITE] + board.st->piece_psq[BLACK];
+        EXPECT_EQ(evaluate(board), blend_halves(halves, material, board.turn)) << c.what;
     }
+}
+
+// The blend on worked numbers: White leads by 200 in the opening half
+// (300 to 100) and by 50 in the endgame half (80 to 30).
+TEST(Evaluate, BlendOfTheHalvesByMaterial) {
+    const PhaseScore halves = {{300, 100}, {80, 30}};
+    const struct {
+        const char* what;
+        int32_t material;
+        Color turn;
+        int score;
+    } cases[] = {
+        {"all the material: the opening lead", PHASE_TOTAL, WHITE, 200},
+        {"more than all: clamped to the opening", PHASE_TOTAL + 2000, WHITE, 200},
+        {"none: the endgame lead", 0, WHITE, 50},
+        {"below none (kings placed badly): clamped to the endgame", -400, WHITE, 50},
+        {"half: halfway", PHASE_TOTAL / 2, WHITE, 125},
+        // a quarter of the opening lead and three quarters of the endgame's: 50 + 37.5
+        {"a quarter: truncated", PHASE_TOTAL / 4, WHITE, 87},
+        {"a quarter, Black to move: truncated toward zero", PHASE_TOTAL / 4, BLACK, -87},
+        // 200 x 1000/7880 + 50 x 6880/7880 = 25.38 + 43.65
+        {"1000 of it", 1000, WHITE, 69},
+    };
+    for (const auto& c : cases) EXPECT_EQ(blend_halves(halves, c.material, c.turn), c.score) << c.what;
 }
 
 TEST(Evaluate, BalancedPositionsScoreZero) {
@@ -267,7 +306,7 @@ TEST(Evaluate, InstructionCountMatchesFolding) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen;
         Move list[MAX_MOVES];
-        for (Move* p = list, *end = gen_moves(board, list); p != end; ++p) {
+        for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
             play_move(board, *p);
             EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen << " after " << text(*p);
             undo_move(board);

@@ -113,8 +113,7 @@ TEST(Fen, StartPosition) {
     EXPECT_EQ(std::popcount(st->attacked), 22);
     EXPECT_EQ(st->attacks[WHITE][0], rank_bb[2]);
     EXPECT_EQ(st->attacks[BLACK][0], rank_bb[5]);
-    EXPECT_EQ(names(st->attacks[WHITE][1]),
-              names(rank_bb[1] | rank_bb[2] | squares("b1 c1 d1 e1 f1 g1")));
+    EXPECT_EQ(names(st->attacks[WHITE][1]), names(rank_bb[1] | rank_bb[2] | squares("b1 c1 d1 e1 f1 g1")));
 
     for (int c = WHITE; c <= BLACK; ++c) {
         EXPECT_EQ(st->psq[c][OPENING], 3805) << c;
@@ -205,8 +204,7 @@ TEST(Fen, PinsDiscoveredChecksAndCheckers) {
 TEST(Fen, AttackSets) {
     // a rook's line ends on the king it hits: e1 behind the king is not attacked
     ASSERT_TRUE(set_from(board, "8/8/8/8/8/8/8/R2k3K b - - 0 1"));
-    EXPECT_EQ(names(board.st->attacked),
-              names(squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 g1 g2 h2")));
+    EXPECT_EQ(names(board.st->attacked), names(squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 g1 g2 h2")));
     EXPECT_EQ(board.st->attacked, board.st->attacks[WHITE][1]);
     EXPECT_EQ(names(board.st->checkers), "a1");
     // pawn attacks do not wrap round the board's edge
@@ -341,8 +339,7 @@ TEST(Fen, AcceptedRefusedAndTrimmedInput) {
         EXPECT_EQ(accepted, c.accepted) << c.fen << (problem ? std::string(" -> ") + problem : "");
         EXPECT_EQ(problem == nullptr, accepted) << c.fen;
         if (!accepted) {
-            EXPECT_EQ(std::memcmp(&board, &before, sizeof(Board)), 0)
-                << c.fen << " changed the board";
+            EXPECT_EQ(std::memcmp(&board, &before, sizeof(Board)), 0) << c.fen << " changed the board";
             continue;
         }
         switch (c.field) {

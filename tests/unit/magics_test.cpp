@@ -33,8 +33,7 @@ Bitboard walk(Square s, Bitboard occ, const Directions& dirs) {
 Bitboard relevant(Square s, const Directions& dirs) {
     Bitboard result = 0;
     for (const auto& d : dirs)
-        for (int r = s / 8 + d[0], f = s % 8 + d[1]; on_board(r + d[0], f + d[1]);
-             r += d[0], f += d[1])
+        for (int r = s / 8 + d[0], f = s % 8 + d[1]; on_board(r + d[0], f + d[1]); r += d[0], f += d[1])
             result |= Bitboard(1) << (r * 8 + f);
     return result;
 }
@@ -86,9 +85,8 @@ TEST(Magics, EveryOccupancyOfEveryMaskMatchesTheWalk) {
                 for (Bitboard extra : noise)
                     if (k.lookup(s, occ | extra) != want && ++mismatches <= 3)
                         ADD_FAILURE()
-                            << k.name << " on " << names(bit[s]) << " occ " << names(occ | extra)
-                            << ": got " << names(k.lookup(s, occ | extra)) << ", want "
-                            << names(want);
+                            << k.name << " on " << names(bit[s]) << " occ " << names(occ | extra) << ": got "
+                            << names(k.lookup(s, occ | extra)) << ", want " << names(want);
                 occ = (occ - mask) & mask;  // next subset of the mask
             } while (occ);
             EXPECT_EQ(mismatches, 0) << k.name << " on " << names(bit[s]);

@@ -13,6 +13,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 #include "uci/diagnostics.h"
 
 namespace {
@@ -59,14 +60,11 @@ Board fresh;
 
 // Checks every field of b's position against a fresh set-up of fen; the
 // last move and the fifty-move counter are the only ones set-up cannot know.
-void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50,
-                       const std::string& where) {
+void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, const std::string& where) {
     ASSERT_TRUE(set_fen(fresh, fen)) << where << ": " << fen << " -> " << fen_problem(fen);
-    EXPECT_EQ(std::memcmp(b.piece_bb, fresh.piece_bb, sizeof b.piece_bb), 0)
-        << where << ": piece_bb";
+    EXPECT_EQ(std::memcmp(b.piece_bb, fresh.piece_bb, sizeof b.piece_bb), 0) << where << ": piece_bb";
     EXPECT_EQ(std::memcmp(b.all, fresh.all, sizeof b.all), 0) << where << ": all";
-    EXPECT_EQ(std::memcmp(b.piece_on, fresh.piece_on, sizeof b.piece_on), 0)
-        << where << ": piece_on";
+    EXPECT_EQ(std::memcmp(b.piece_on, fresh.piece_on, sizeof b.piece_on), 0) << where << ": piece_on";
     EXPECT_EQ(b.turn, fresh.turn) << where;
     EXPECT_EQ(b.king_sq[WHITE], fresh.king_sq[WHITE]) << where;
     EXPECT_EQ(b.king_sq[BLACK], fresh.king_sq[BLACK]) << where;
@@ -92,19 +90,12 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50,
     }
 }
 
-// Rook and bishop promotions on for the scope, so every move is visited.
-struct AllPromotions {
-    bool saved = underpromotions;
-    AllPromotions() { underpromotions = true; }
-    ~AllPromotions() { underpromotions = saved; }
-};
-
 // The legal move named by text, or the null move for "null"; fails the
 // test when the table names a move the position does not allow.
 Move legal_move(const Board& b, const char* text) {
     if (std::strcmp(text, "null") == 0) return MOVE_NONE;
     Move m = string_to_move(b, text);
-    AllPromotions all_promotions;
+    ScopedUnderpromotions all;
     Move list[MAX_MOVES];
     Move* end = gen_moves(b, list);
     for (Move* p = list; p < end; ++p)
@@ -179,10 +170,8 @@ TEST(MakeMove, EachKindOfMoveMatchesSetUpAndUndoes) {
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8d8", "r2k3r/8/8/8/8/8/8/R3K2R w KQ - 1 2", 1},
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "a8a1", "4k2r/8/8/8/8/8/8/r3K2R w Kk - 0 2", 0},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "h1h8", "r3k2R/8/8/8/8/8/8/R3K3 b Qq - 0 1", 0},
-        {"r3k2r/8/8/8/8/8/1b6/R3K2R b KQkq - 0 1", "b2a1", "r3k2r/8/8/8/8/8/8/b3K2R w Kkq - 0 2",
-         0},
-        {"r3k2r/8/8/8/7R/8/8/R3K2R w KQkq - 0 1", "h4h5", "r3k2r/8/8/7R/8/8/8/R3K2R b KQkq - 1 1",
-         1},
+        {"r3k2r/8/8/8/8/8/1b6/R3K2R b KQkq - 0 1", "b2a1", "r3k2r/8/8/8/8/8/8/b3K2R w Kkq - 0 2", 0},
+        {"r3k2r/8/8/8/7R/8/8/R3K2R w KQkq - 0 1", "h4h5", "r3k2r/8/8/7R/8/8/8/R3K2R b KQkq - 1 1", 1},
         // the null move: side, en passant square and counter change, rights stay
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", "null",
          "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", 1},
@@ -225,8 +214,7 @@ TEST(MakeMove, FiftyMoveCounter) {
         const char* move;
         int rule50;
     } line[] = {
-        {"g1f3", 1}, {"g8f6", 2}, {"b1c3", 3}, {"null", 4}, {"f3e5", 5}, {"f6e4", 6},
-        {"c3e4", 0},  // capture
+        {"g1f3", 1}, {"g8f6", 2}, {"b1c3", 3}, {"null", 4}, {"f3e5", 5}, {"f6e4", 6}, {"c3e4", 0},  // capture
         {"b8c6", 1}, {"e5c6", 0}, {"null", 1}, {"d2d3", 0},  // pawn move
         {"d7c6", 0},
     };
@@ -250,7 +238,7 @@ TEST(MakeMove, FiftyMoveCounter) {
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    AllPromotions all_promotions;
+    ScopedUnderpromotions all;
     long visited = 0;
     for (const std::string& fen : fens) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
@@ -274,8 +262,8 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
                 std::string where2 = where1 + " " + text2;
                 play_move(board, *m2);
                 std::string after2 = fen_of(board);
-                expect_like_fresh(board, after2.c_str(), *m2,
-                                  next_rule50(*m2, saved[1].state.rule50), where2);
+                expect_like_fresh(board, after2.c_str(), *m2, next_rule50(*m2, saved[1].state.rule50),
+                                  where2);
                 undo_move(board);
                 expect_restored(board, saved[1], where2);
                 ASSERT_FALSE(::testing::Test::HasFailure()) << where2;
@@ -286,4 +274,54 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
         }
     }
     EXPECT_GT(visited, 10000);
+}
+
+namespace {
+
+// The search's way of making a move against play_move, for every move in
+// full's position and, depth permitting, every move after it; lean stands
+// in the same position. The null move is tried wherever the search may
+// try it: out of check.
+void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::string& where) {
+    Move list[MAX_MOVES + 1];
+    Move* end = gen_moves(full, list);
+    if (!full.st->checkers) *end++ = MOVE_NONE;
+    for (Move* p = list; p < end; ++p) {
+        Move m = *p;
+        std::string here = where + " " + (is_null_move(m) ? std::string("null") : text(m));
+        uint64_t expected = key_after(full, m);
+        play_move(full, m);
+        play_move_no_blockers(lean, m);
+        const GameState &got = *lean.st, &want = *full.st;
+        EXPECT_EQ(full_key(want.key, want.crights, want.ep), expected) << here << ": key_after";
+        // everything but the two sets update_blockers fills
+        EXPECT_EQ(got.key, want.key) << here;
+        EXPECT_EQ(got.pawn_key, want.pawn_key) << here;
+        EXPECT_EQ(names(got.attacked), names(want.attacked)) << here << ": attacked";
+        EXPECT_EQ(names(got.checkers), names(want.checkers)) << here << ": checkers";
+        EXPECT_EQ(std::memcmp(got.attacks, want.attacks, sizeof got.attacks), 0) << here << ": attacks";
+        update_blockers(lean);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof(GameState)), 0) << here << ": state record";
+        EXPECT_EQ(std::memcmp(lean.piece_bb, full.piece_bb, sizeof lean.piece_bb), 0) << here;
+        EXPECT_EQ(std::memcmp(lean.piece_on, full.piece_on, sizeof lean.piece_on), 0) << here;
+        if (depth > 1 && !::testing::Test::HasFailure()) expect_lean_make_agrees(full, lean, depth - 1, here);
+        undo_move(lean);
+        undo_move(full);
+        if (::testing::Test::HasFailure()) return;  // one report is enough
+    }
+}
+
+}  // namespace
+
+// key_after names the key each move leads to, and play_move_no_blockers
+// followed by update_blockers leaves what play_move leaves, two plies deep
+// in the reference positions: the search prefetches and plays by them.
+TEST(MakeMove, TheSearchsLeanMakeAgreesWithPlayMove) {
+    static Board lean;
+    ScopedUnderpromotions all;
+    for (const std::string& fen : load_fens()) {
+        ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+        ASSERT_TRUE(set_fen(lean, fen.c_str())) << fen;
+        expect_lean_make_agrees(board, lean, 2, fen);
+    }
 }

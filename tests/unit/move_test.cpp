@@ -7,12 +7,13 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
 // A move between two named squares.
-Move mv(const char* from, const char* to, Piece piece, Piece capture = NO_PIECE,
-        Piece promotion = NO_PIECE, bool ep = false) {
+Move mv(const char* from, const char* to, Piece piece, Piece capture = NO_PIECE, Piece promotion = NO_PIECE,
+        bool ep = false) {
     return make_move(sq(from), sq(to), piece, capture, promotion, ep);
 }
 
@@ -26,11 +27,10 @@ std::string text_of(Move m, bool readable) {
 
 // The fields of a move, spelled out for failure messages.
 std::string fields(Move m) {
-    return "from " + std::to_string(move_from(m)) + " to " + std::to_string(move_to(m)) +
-           " piece " + std::to_string(move_piece(m)) + " capture " +
-           std::to_string(move_capture(m)) + " promotion " + std::to_string(move_promotion(m)) +
-           " ep " + std::to_string(move_is_ep(m)) + " check " + std::to_string(move_check(m)) +
-           " high " + std::to_string(m >> 24);
+    return "from " + std::to_string(move_from(m)) + " to " + std::to_string(move_to(m)) + " piece " +
+           std::to_string(move_piece(m)) + " capture " + std::to_string(move_capture(m)) + " promotion " +
+           std::to_string(move_promotion(m)) + " ep " + std::to_string(move_is_ep(m)) + " check " +
+           std::to_string(move_check(m)) + " high " + std::to_string(m >> 24);
 }
 
 Board board;
@@ -61,8 +61,7 @@ TEST(Move, BothNotations) {
         {mv("g1", "f3", KNIGHT), "g1f3", "Ng1f3"},
         {with_check(mv("d1", "d7", QUEEN, PAWN), CHECK_DIRECT), "d1d7", "Qd1xd7+"},
         {mv("e5", "d6", PAWN, NO_PIECE, NO_PIECE, true), "e5d6", "e5xd6/ep"},
-        {with_check(mv("e5", "d6", PAWN, NO_PIECE, NO_PIECE, true), CHECK_DISCOVERED), "e5d6",
-         "e5xd6/ep+"},
+        {with_check(mv("e5", "d6", PAWN, NO_PIECE, NO_PIECE, true), CHECK_DISCOVERED), "e5d6", "e5xd6/ep+"},
         {mv("b7", "a8", PAWN, ROOK, QUEEN), "b7a8q", "b7xa8=Q"},
         {mv("a7", "a8", PAWN, NO_PIECE, QUEEN), "a7a8q", "a7a8=Q"},
         {mv("a7", "a8", PAWN, NO_PIECE, KNIGHT), "a7a8n", "a7a8=N"},
@@ -122,8 +121,8 @@ TEST(Move, ReadingCoordinateNotation) {
     for (const auto& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
         Move m = string_to_move(board, c.text);
-        EXPECT_EQ(m, c.want) << c.text << " in " << c.fen << "\n got  " << fields(m)
-                             << "\n want " << fields(c.want);
+        EXPECT_EQ(m, c.want) << c.text << " in " << c.fen << "\n got  " << fields(m) << "\n want "
+                             << fields(c.want);
     }
     ASSERT_TRUE(set_fen(board, START_FEN));
     EXPECT_EQ(text_of(string_to_move(board, "e2e4"), false), "e2e4");
@@ -142,8 +141,7 @@ TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
         "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
         "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",
     };
-    bool saved = underpromotions;
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const char* fen : fens) {
         ASSERT_TRUE(set_fen(board, fen)) << fen;
         Move list[MAX_MOVES];
@@ -152,10 +150,9 @@ TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
         for (Move* m = list; m < end; ++m) {
             std::string text = text_of(*m, false);
             Move back = string_to_move(board, text.c_str());
-            EXPECT_TRUE(same_move(back, *m)) << fen << " " << text << "\n got  " << fields(back)
-                                             << "\n want " << fields(*m);
+            EXPECT_TRUE(same_move(back, *m))
+                << fen << " " << text << "\n got  " << fields(back) << "\n want " << fields(*m);
             EXPECT_EQ(move_check(back), 0) << text;
         }
     }
-    underpromotions = saved;
 }

@@ -12,6 +12,7 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string generate(const GenCase& c) {
     Bitboard targets = ~board.all[us];
     if (c.targets == Targets::THEIRS) targets = board.all[~us];
     if (c.targets == Targets::THEIRS_AND_LAST_RANK) targets = board.all[~us] | promotion_rank[us];
-    underpromotions = c.under;
+    ScopedUnderpromotions under(c.under);
     Move* end = list;
     switch (c.gen) {
         case Gen::ALL: end = gen_moves(board, list); break;
@@ -54,7 +55,6 @@ std::string generate(const GenCase& c) {
         case Gen::PAWNS: end = gen_pawn_moves(board, targets, list); break;
         case Gen::CASTLING: end = gen_castling(board, list); break;
     }
-    underpromotions = false;
     return render(list, end);
 }
 
@@ -97,19 +97,15 @@ TEST(MoveGen, OrderWithinAndAcrossGroups) {
          "h1f1 h1g1 h1h2 h1h3 h1h4 h1h5 h1h6 h1h7 h1h8 e1d1 e1f1 e1d2 e1e2 e1f2"},
         {"pawns by destination; on a shared capture square the east pawn first",
          "4k3/8/8/3p4/2P1P3/8/8/4K3 w - - 0 1", Gen::PAWNS, "c4c5 e4d5 c4d5 e4e5"},
-        {"the same for Black",
-         "4k3/8/8/2p1p3/3P4/8/8/4K3 b - - 0 1", Gen::PAWNS, "c5c4 e5d4 c5d4 e5e4"},
+        {"the same for Black", "4k3/8/8/2p1p3/3P4/8/8/4K3 b - - 0 1", Gen::PAWNS, "c5c4 e5d4 c5d4 e5e4"},
         {"en passant, push, capture, then the promotion on the last rank",
-         "4k3/P7/5n2/3pP3/8/8/8/4K3 w - d6 0 1", Gen::PAWNS,
-         "e5d6 e5e6 e5f6 a7a8q a7a8n"},
-        {"b7 fan-out: queen and knight per destination",
-         "r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", Gen::PAWNS,
+         "4k3/P7/5n2/3pP3/8/8/8/4K3 w - d6 0 1", Gen::PAWNS, "e5d6 e5e6 e5f6 a7a8q a7a8n"},
+        {"b7 fan-out: queen and knight per destination", "r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", Gen::PAWNS,
          "b7a8q b7a8n b7b8q b7b8n b7c8q b7c8n"},
-        {"b7 fan-out with underpromotions: queen, knight, rook, bishop",
-         "r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", Gen::PAWNS,
-         "b7a8q b7a8n b7a8r b7a8b b7b8q b7b8n b7b8r b7b8b b7c8q b7c8n b7c8r b7c8b", true},
-        {"Black promotes on the first rank, push before capture",
-         "4k3/8/8/8/8/8/6p1/4K2R b - - 0 1", Gen::PAWNS, "g2g1q g2g1n g2h1q g2h1n"},
+        {"b7 fan-out with underpromotions: queen, knight, rook, bishop", "r1r1k3/1P6/8/8/8/8/8/4K3 w - - 0 1",
+         Gen::PAWNS, "b7a8q b7a8n b7a8r b7a8b b7b8q b7b8n b7b8r b7b8b b7c8q b7c8n b7c8r b7c8b", true},
+        {"Black promotes on the first rank, push before capture", "4k3/8/8/8/8/8/6p1/4K2R b - - 0 1",
+         Gen::PAWNS, "g2g1q g2g1n g2h1q g2h1n"},
     });
 }
 
@@ -120,58 +116,49 @@ TEST(MoveGen, TargetMaskSelectsDestinations) {
         {"a push to the last rank only when the caller adds that rank",
          "4k3/P7/5n2/3pP3/8/8/8/4K3 w - d6 0 1", Gen::PAWNS, "e5f6 a7a8q a7a8n", false,
          Targets::THEIRS_AND_LAST_RANK},
-        {"piece captures only, the king's included",
-         "4k3/8/8/3p4/8/2N5/3n4/R3K3 w - - 0 1", Gen::PIECES, "c3d5 e1d2", false,
-         Targets::THEIRS},
+        {"piece captures only, the king's included", "4k3/8/8/3p4/8/2N5/3n4/R3K3 w - - 0 1", Gen::PIECES,
+         "c3d5 e1d2", false, Targets::THEIRS},
     });
 }
 
 TEST(MoveGen, LegalityWithoutCheck) {
     run_cases({
-        {"en passant that exposes the king along the rank is dropped",
-         "8/8/8/KPp4r/8/8/8/7k w - c6 0 1", Gen::PAWNS, "b5b6"},
-        {"the same capture without the rook is generated",
-         "8/8/8/KPp5/8/8/8/7k w - c6 0 1", Gen::PAWNS, "b5b6 b5c6"},
+        {"en passant that exposes the king along the rank is dropped", "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",
+         Gen::PAWNS, "b5b6"},
+        {"the same capture without the rook is generated", "8/8/8/KPp5/8/8/8/7k w - c6 0 1", Gen::PAWNS,
+         "b5b6 b5c6"},
         {"en passant that opens a diagonal through the captured pawn is dropped",
          "8/5b2/8/3pP3/8/8/K7/7k w - d6 0 1", Gen::PAWNS, "e5e6"},
-        {"a pinned knight has no move", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", Gen::ALL,
-         "e1d1 e1f1 e1d2 e1f2"},
-        {"a rook pinned on a file moves along it, capturing the pinner",
-         "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", Gen::ALL,
-         "e2e3 e2e4 e2e5 e2e6 e2e7 e1d1 e1f1 e1d2 e1f2"},
-        {"a bishop pinned on a diagonal can take the pinner",
-         "4k3/8/8/8/7b/8/5B2/4K3 w - - 0 1", Gen::ALL, "f2g3 f2h4 e1d1 e1f1 e1d2 e1e2"},
-        {"a pawn pinned on its file pushes but does not capture",
-         "4k3/4r3/8/8/8/3p4/4P3/4K3 w - - 0 1", Gen::ALL, "e1d1 e1f1 e1d2 e1f2 e2e3 e2e4"},
+        {"a pinned knight has no move", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", Gen::ALL, "e1d1 e1f1 e1d2 e1f2"},
+        {"a rook pinned on a file moves along it, capturing the pinner", "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1",
+         Gen::ALL, "e2e3 e2e4 e2e5 e2e6 e2e7 e1d1 e1f1 e1d2 e1f2"},
+        {"a bishop pinned on a diagonal can take the pinner", "4k3/8/8/8/7b/8/5B2/4K3 w - - 0 1", Gen::ALL,
+         "f2g3 f2h4 e1d1 e1f1 e1d2 e1e2"},
+        {"a pawn pinned on its file pushes but does not capture", "4k3/4r3/8/8/8/3p4/4P3/4K3 w - - 0 1",
+         Gen::ALL, "e1d1 e1f1 e1d2 e1f2 e2e3 e2e4"},
         {"a pawn pinned on a diagonal takes the pinner but does not push",
          "4k3/8/8/8/8/6b1/5P2/4K3 w - - 0 1", Gen::ALL, "e1d1 e1f1 e1d2 e1e2 f2g3"},
-        {"the king avoids attacked squares, a defended piece's included",
-         "4k3/8/8/8/8/4p3/3n4/4K3 w - - 0 1", Gen::ALL, "e1d1 e1e2"},
+        {"the king avoids attacked squares, a defended piece's included", "4k3/8/8/8/8/4p3/3n4/4K3 w - - 0 1",
+         Gen::ALL, "e1d1 e1e2"},
         {"the king takes an undefended piece", "4k3/8/8/8/8/8/3n4/4K3 w - - 0 1", Gen::ALL,
          "e1d1 e1d2 e1e2 e1f2"},
-        {"no single or double push onto or over an occupied square",
-         "4k3/8/8/8/1n6/n7/PP6/4K3 w - - 0 1", Gen::PAWNS, "b2a3 b2b3"},
+        {"no single or double push onto or over an occupied square", "4k3/8/8/8/1n6/n7/PP6/4K3 w - - 0 1",
+         Gen::PAWNS, "b2a3 b2b3"},
     });
 }
 
 TEST(MoveGen, CastlingConditions) {
     run_cases({
-        {"both sides, king side first", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1",
-         Gen::CASTLING, "e1g1 e1c1"},
-        {"Black, king side first", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", Gen::CASTLING,
+        {"both sides, king side first", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", Gen::CASTLING, "e1g1 e1c1"},
+        {"Black, king side first", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", Gen::CASTLING, "e8g8 e8c8"},
+        {"b1 attacked does not matter", "1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1g1 e1c1"},
+        {"b8 attacked does not matter for Black", "r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1", Gen::CASTLING,
          "e8g8 e8c8"},
-        {"b1 attacked does not matter", "1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING,
-         "e1g1 e1c1"},
-        {"b8 attacked does not matter for Black", "r3k2r/8/8/8/8/8/8/1R2K3 b kq - 0 1",
-         Gen::CASTLING, "e8g8 e8c8"},
-        {"b1 occupied forbids queen side", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1",
-         Gen::CASTLING, "e1g1"},
-        {"f1 occupied forbids king side", "4k3/8/8/8/8/8/8/R3KB1R w KQ - 0 1",
-         Gen::CASTLING, "e1c1"},
+        {"b1 occupied forbids queen side", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", Gen::CASTLING, "e1g1"},
+        {"f1 occupied forbids king side", "4k3/8/8/8/8/8/8/R3KB1R w KQ - 0 1", Gen::CASTLING, "e1c1"},
         {"through attacked f1", "4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1c1"},
         {"into attacked g1", "4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1c1"},
-        {"into g1 attacked by a knight", "4k3/8/8/8/8/7n/8/R3K2R w KQ - 0 1", Gen::CASTLING,
-         "e1c1"},
+        {"into g1 attacked by a knight", "4k3/8/8/8/8/7n/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1c1"},
         {"through attacked d1", "3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1g1"},
         {"into attacked c1", "2r1k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::CASTLING, "e1g1"},
         {"through attacked d8", "r3k2r/8/8/8/8/8/8/3RK3 b kq - 0 1", Gen::CASTLING, "e8g8"},
@@ -184,32 +171,24 @@ TEST(MoveGen, EvasionsInOrder) {
     run_cases({
         {"double check: king moves only, though the rook could take or block a checker",
          "4k3/8/8/8/8/2R2n2/8/r3K3 w - - 0 1", Gen::ALL, "e1e2 e1f2"},
-        {"no retreat to the square behind the king on the checking file",
-         "4k3/4r3/8/8/8/8/4K3/8 w - - 0 1", Gen::ALL, "e2d1 e2f1 e2d2 e2f2 e2d3 e2f3"},
-        {"an adjacent undefended queen is taken", "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", Gen::ALL,
-         "e1e2"},
-        {"an adjacent defended queen mates", "4k3/4r3/8/8/8/8/4q3/4K3 w - - 0 1", Gen::ALL,
-         ""},
+        {"no retreat to the square behind the king on the checking file", "4k3/4r3/8/8/8/8/4K3/8 w - - 0 1",
+         Gen::ALL, "e2d1 e2f1 e2d2 e2f2 e2d3 e2f3"},
+        {"an adjacent undefended queen is taken", "4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", Gen::ALL, "e1e2"},
+        {"an adjacent defended queen mates", "4k3/4r3/8/8/8/8/4q3/4K3 w - - 0 1", Gen::ALL, ""},
         {"knight check: king moves, then captures by unpinned pieces in group order",
-         "4k3/3R4/8/b7/1N6/3n4/8/4KB2 w - - 0 1", Gen::ALL,
-         "e1d1 e1d2 e1e2 d7d3 f1d3"},
-        {"a pinned piece does not interpose", "k3r3/8/8/8/1b6/8/2NB4/4K3 w - - 0 1",
-         Gen::ALL, "e1d1 e1f1 e1f2 c2e3"},
+         "4k3/3R4/8/b7/1N6/3n4/8/4KB2 w - - 0 1", Gen::ALL, "e1d1 e1d2 e1e2 d7d3 f1d3"},
+        {"a pinned piece does not interpose", "k3r3/8/8/8/1b6/8/2NB4/4K3 w - - 0 1", Gen::ALL,
+         "e1d1 e1f1 e1f2 c2e3"},
         {"pawn check from a double step: en passant after king moves, east pawn first",
-         "8/8/8/2PpP3/4K3/8/8/7k w - d6 0 1", Gen::ALL,
-         "e4d3 e4e3 e4f3 e4d4 e4f4 e4d5 e4f5 e5d6 c5d6"},
-        {"check uncovered by a double step: no en passant capture",
-         "2b4k/8/8/2PpP3/6K1/8/8/8 w - d6 0 1", Gen::ALL,
-         "g4f3 g4g3 g4f4 g4h4 g4g5 g4h5 e5e6"},
-        {"interposition by single and double push, by destination",
-         "4k3/8/8/b7/8/8/1PP5/4K3 w - - 0 1", Gen::ALL,
-         "e1d1 e1f1 e1e2 e1f2 c2c3 b2b4"},
-        {"interposition by promotion", "r6K/2P5/8/8/8/8/8/k7 w - - 0 1", Gen::ALL,
-         "h8g7 h8h7 c7c8q c7c8n"},
-        {"interposition by promotion with underpromotions", "r6K/2P5/8/8/8/8/8/k7 w - - 0 1",
-         Gen::ALL, "h8g7 h8h7 c7c8q c7c8n c7c8r c7c8b", true},
-        {"no castling in check", "4k3/4r3/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::ALL,
-         "e1d1 e1f1 e1d2 e1f2"},
+         "8/8/8/2PpP3/4K3/8/8/7k w - d6 0 1", Gen::ALL, "e4d3 e4e3 e4f3 e4d4 e4f4 e4d5 e4f5 e5d6 c5d6"},
+        {"check uncovered by a double step: no en passant capture", "2b4k/8/8/2PpP3/6K1/8/8/8 w - d6 0 1",
+         Gen::ALL, "g4f3 g4g3 g4f4 g4h4 g4g5 g4h5 e5e6"},
+        {"interposition by single and double push, by destination", "4k3/8/8/b7/8/8/1PP5/4K3 w - - 0 1",
+         Gen::ALL, "e1d1 e1f1 e1e2 e1f2 c2c3 b2b4"},
+        {"interposition by promotion", "r6K/2P5/8/8/8/8/8/k7 w - - 0 1", Gen::ALL, "h8g7 h8h7 c7c8q c7c8n"},
+        {"interposition by promotion with underpromotions", "r6K/2P5/8/8/8/8/8/k7 w - - 0 1", Gen::ALL,
+         "h8g7 h8h7 c7c8q c7c8n c7c8r c7c8b", true},
+        {"no castling in check", "4k3/4r3/8/8/8/8/8/R3K2R w KQ - 0 1", Gen::ALL, "e1d1 e1f1 e1d2 e1f2"},
     });
 }
 
@@ -219,7 +198,7 @@ TEST(MoveGen, EvasionsInOrder) {
 TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const std::string& fen : fens) {
         if (!set_fen(board, fen.c_str())) {
             ADD_FAILURE() << "refused: " << fen;
@@ -256,5 +235,4 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
             undo_move(board);
         }
     }
-    underpromotions = false;
 }

@@ -117,9 +117,8 @@ TEST_F(MovePickerTest, HistoryAgainstTheFirstKiller) {
         int value;
         const char* first;
     } cases[] = {
-        {"e2e4", "g1f3", 2000, "g1f3"},
-        {"e2e4", "g1f3", 1999, "g1f3"},  // tie: generated first
-        {"g1f3", "e2e4", 1999, "g1f3"},  // tie: generated first
+        {"e2e4", "g1f3", 2000, "g1f3"}, {"e2e4", "g1f3", 1999, "g1f3"},  // tie: generated first
+        {"g1f3", "e2e4", 1999, "g1f3"},                                  // tie: generated first
         {"g1f3", "e2e4", 2000, "e2e4"},  // 2000 beats 1999 from later in the list
         {"g1f3", "e2e4", 1998, "g1f3"},
     };
@@ -144,8 +143,8 @@ TEST_F(MovePickerTest, CaptureEstimateAgainstTheFirstKiller) {
         int see;
         bool before_killer;
     } cases[] = {
-        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80, true},     // undefended pawn: 2000
-        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0, false},   // pawn for pawn
+        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80, true},       // undefended pawn: 2000
+        {"4k3/8/2p5/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 0, false},     // pawn for pawn
         {"4k3/8/2p5/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", -245, false},  // knight for pawn
     };
     for (const Case& c : cases) {
@@ -214,11 +213,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     for (int i = 0; i < 5; ++i) p.moves[i] = {list[i], SEE_UNKNOWN, priorities[i]};
     const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
     const std::vector<std::vector<Move>> after = {
-        {E, A, C, D, B},
-        {E, C, A, D, B},
-        {E, C, B, D, A},
-        {E, C, B, A, D},
-        {E, C, B, A, D},
+        {E, A, C, D, B}, {E, C, A, D, B}, {E, C, B, D, A}, {E, C, B, A, D}, {E, C, B, A, D},
     };
     for (int k = 0; k < 5; ++k) {
         ScoredMove& s = picker_next(b, p);
@@ -267,16 +262,14 @@ TEST_F(MovePickerTest, ChecksModeGeneratesEachQuietCheckOnce) {
         const char* fen;
         std::vector<std::string> expected;  // generation order
     } cases[] = {
-        {"knight: the two squares that attack the king",
-         "4k3/8/8/8/4N3/8/8/6K1 w - - 0 1",
-         {"e4d6", "e4f6"}},
+        {"knight: the two squares that attack the king", "4k3/8/8/8/4N3/8/8/6K1 w - - 0 1", {"e4d6", "e4f6"}},
         {"knight in front of a rook: every move, direct checks once",
          "4k3/8/8/8/4N3/8/8/4R1K1 w - - 0 1",
          {"e4d2", "e4f2", "e4c3", "e4g3", "e4c5", "e4g5", "e4d6", "e4f6"}},
         {"bishop in front of a rook: every move off the file",
          "4k3/8/8/8/4B3/8/8/4RK2 w - - 0 1",
-         {"e4b1", "e4h1", "e4c2", "e4g2", "e4d3", "e4f3", "e4d5", "e4f5", "e4c6", "e4g6", "e4b7",
-          "e4h7", "e4a8"}},
+         {"e4b1", "e4h1", "e4c2", "e4g2", "e4d3", "e4f3", "e4d5", "e4f5", "e4c6", "e4g6", "e4b7", "e4h7",
+          "e4a8"}},
         {"pinned bishop checks only along its pin line",
          "8/8/1k3b2/8/8/2B5/8/K7 w - - 0 1",
          {"c3f6", "c3d4"}},
@@ -299,21 +292,21 @@ TEST(SeeEstimate, CapturesUpwardSkipTheExchangeAndPromotionsAlwaysDo) {
         const char* move;
         int estimate;
     } cases[] = {
-        {"4k3/8/2p5/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 920},     // defended queen: still 1000 - 80
-        {"4k3/8/2p5/3r4/8/4N3/8/4K3 w - - 0 1", "e3d5", 175},     // 500 - 325
-        {"4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1", "d1d6", -920},     // queen for pawn, by see
-        {"3rk3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 0},           // rook for rook, by see
-        {"4k3/8/8/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 325},       // free bishop: same value, by see
-        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80},        // free pawn, by see
-        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 80},        // en passant, by see
-        {"4k3/2p5/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},       // en passant, recaptured
-        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1d2", 0},         // quiet and safe
-        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1a3", -325},      // quiet onto a pawn's target
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 840},       // attacked square, no see
+        {"4k3/8/2p5/3q4/4P3/8/8/4K3 w - - 0 1", "e4d5", 920},  // defended queen: still 1000 - 80
+        {"4k3/8/2p5/3r4/8/4N3/8/4K3 w - - 0 1", "e3d5", 175},  // 500 - 325
+        {"4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1", "d1d6", -920},  // queen for pawn, by see
+        {"3rk3/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 0},        // rook for rook, by see
+        {"4k3/8/8/3b4/8/4N3/8/4K3 w - - 0 1", "e3d5", 325},    // free bishop: same value, by see
+        {"4k3/8/8/3p4/8/4N3/8/4K3 w - - 0 1", "e3d5", 80},     // free pawn, by see
+        {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 80},     // en passant, by see
+        {"4k3/2p5/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 0},    // en passant, recaptured
+        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1d2", 0},      // quiet and safe
+        {"4k3/8/8/8/1p6/8/8/1N2K3 w - - 0 1", "b1a3", -325},   // quiet onto a pawn's target
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8q", 840},    // attacked square, no see
         {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8r", 340},
         {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8b", 165},
         {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7a8n", 165},
-        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 840},       // whatever it captures
+        {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8q", 840},  // whatever it captures
         {"1r2k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7b8n", 165},
     };
     Board b;

@@ -63,12 +63,10 @@ TEST(Pawns, StructureTerms) {
         {"lone d4", "4k3/8/8/8/3P4/8/8/4K3 w - - 0 1", {-13, 0, -5, 0}, "d4"},
         // the defending king three steps nearer takes i below 0 (clamped);
         // the d4 pawn in front of the Black king costs Black 4 of shelter
-        {"lone d4 with the Black king in front", "8/8/8/3k4/3P4/8/8/7K w - - 0 1",
-         {-13, -4, -20, 0}, "d4"},
+        {"lone d4 with the Black king in front", "8/8/8/3k4/3P4/8/8/7K w - - 0 1", {-13, -4, -20, 0}, "d4"},
         // c2 doubled -10/-20 and isolated but opposed -10/-20, c3 isolated and
         // opposed -10/-20; c6 isolated and opposed -10/-20; nothing passed
-        {"c2 and c3 against c6", "4k3/8/2p5/8/8/2P5/2P5/4K3 w - - 0 1", {-30, -10, -60, -20},
-         ""},
+        {"c2 and c3 against c6", "4k3/8/2p5/8/8/2P5/2P5/4K3 w - - 0 1", {-30, -10, -60, -20}, ""},
         // d3 backward and open -16/-10, shelter +2 for d3 on the king's second
         // rank ahead, c4 and e4 connected +5 each, c4 passed on rank 3 +10/+20;
         // e5 isolated and opposed
@@ -76,20 +74,25 @@ TEST(Pawns, StructureTerms) {
         // d4 is not backward: c2 can still come up beside it. c2 passed on
         // relative rank 1, unconnected: nothing; e6 isolated and open, +2 of
         // Black shelter
-        {"not backward with a neighbour behind", "4k3/8/4p3/8/3P4/8/2P5/4K3 w - - 0 1",
-         {0, -18, 0, -20}, "c2"},
+        {"not backward with a neighbour behind",
+         "4k3/8/4p3/8/3P4/8/2P5/4K3 w - - 0 1",
+         {0, -18, 0, -20},
+         "c2"},
         // d3 is not backward: e6 does not attack its stop square d4; the rest
         // as with e5, but e6 shelters its king (+2) and is opposed
-        {"not backward with its stop square free", "4k3/8/4p3/8/2P1P3/3P4/8/4K3 w - - 0 1",
-         {22, -8, 20, -20}, "c4"},
+        {"not backward with its stop square free",
+         "4k3/8/4p3/8/2P1P3/3P4/8/4K3 w - - 0 1",
+         {22, -8, 20, -20},
+         "c4"},
         // d3 is not backward: it can take on e4. e5 doubled behind e4 and both
         // isolated, e4 open
-        {"not backward when it can capture", "4k3/8/8/4p3/2P1p3/3P4/8/4K3 w - - 0 1",
-         {17, -40, 20, -60}, "c4"},
+        {"not backward when it can capture",
+         "4k3/8/8/4p3/2P1p3/3P4/8/4K3 w - - 0 1",
+         {17, -40, 20, -60},
+         "c4"},
         // d4 passed unconnected +7/+15; e5 connected +5 and passed +20, its
         // endgame i lowered by one for the nearer Black king: +20
-        {"e5 passer defended by d4", "4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1", {32, 0, 35, 0},
-         "d4 e5"},
+        {"e5 passer defended by d4", "4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1", {32, 0, 35, 0}, "d4 e5"},
         {"the same for Black", "4k3/8/8/3p4/4p3/8/8/4K3 w - - 0 1", {0, 32, 0, 35}, "d5 e4"},
         // three own pawns in front of each king +12, every pawn connected +5
         {"start position", START_FEN, {52, 52, 0, 0}, ""},
@@ -105,26 +108,24 @@ TEST(Pawns, StructureTerms) {
 
 TEST(Pawns, PassedPawnTermsOutsideTheCache) {
     const PasserCase cases[] = {
-        {"a6 outruns the king on h8, White to move", "7k/8/P7/8/8/8/8/4K3 w - - 0 1", "a6",
+        {"a6 outruns the king on h8, White to move", "7k/8/P7/8/8/8/8/4K3 w - - 0 1", "a6", {0, 0, 730, 0}},
+        {"a6 outruns the king on h8, Black to move", "7k/8/P7/8/8/8/8/4K3 b - - 0 1", "a6", {0, 0, 730, 0}},
+        {"king on d6, three steps away, White to move",
+         "8/8/P2k4/8/8/8/8/4K3 w - - 0 1",
+         "a6",
          {0, 0, 730, 0}},
-        {"a6 outruns the king on h8, Black to move", "7k/8/P7/8/8/8/8/4K3 b - - 0 1", "a6",
-         {0, 0, 730, 0}},
-        {"king on d6, three steps away, White to move", "8/8/P2k4/8/8/8/8/4K3 w - - 0 1", "a6",
-         {0, 0, 730, 0}},
-        {"king on d6 catches the pawn with Black to move", "8/8/P2k4/8/8/8/8/4K3 b - - 0 1",
-         "a6", {0, 0, 0, 0}},
+        {"king on d6 catches the pawn with Black to move",
+         "8/8/P2k4/8/8/8/8/4K3 b - - 0 1",
+         "a6",
+         {0, 0, 0, 0}},
         {"king on b7, Black to move", "8/1k6/P7/8/8/8/8/4K3 b - - 0 1", "a6", {0, 0, 0, 0}},
         {"king on b8, White to move", "1k6/8/P7/8/8/8/8/4K3 w - - 0 1", "a6", {0, 0, 0, 0}},
         {"king on a8, White to move", "k7/8/P7/8/8/8/8/4K3 w - - 0 1", "a6", {0, 0, 0, 0}},
         {"king on a8, Black to move", "k7/8/P7/8/8/8/8/4K3 b - - 0 1", "a6", {0, 0, 0, 0}},
-        {"Black's h3 outruns the king on a1", "4k3/8/8/8/8/7p/8/K7 b - - 0 1", "h3",
-         {0, 0, 0, 730}},
-        {"defender has a piece, nothing in front", "8/8/P6k/8/8/8/8/K6n w - - 0 1", "a6",
-         {10, 0, 20, 0}},
-        {"a Black piece in front on the other wing", "8/7n/P6k/8/8/8/8/K7 w - - 0 1", "a6",
-         {0, 0, 0, 0}},
-        {"a White piece in front on the other wing", "7B/8/P6k/8/8/8/8/K6n w - - 0 1", "a6",
-         {0, 0, 0, 0}},
+        {"Black's h3 outruns the king on a1", "4k3/8/8/8/8/7p/8/K7 b - - 0 1", "h3", {0, 0, 0, 730}},
+        {"defender has a piece, nothing in front", "8/8/P6k/8/8/8/8/K6n w - - 0 1", "a6", {10, 0, 20, 0}},
+        {"a Black piece in front on the other wing", "8/7n/P6k/8/8/8/8/K7 w - - 0 1", "a6", {0, 0, 0, 0}},
+        {"a White piece in front on the other wing", "7B/8/P6k/8/8/8/8/K6n w - - 0 1", "a6", {0, 0, 0, 0}},
     };
     for (const PasserCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;

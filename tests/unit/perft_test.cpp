@@ -9,6 +9,7 @@
 #include "board/board.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
+#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ Board board;
 TEST(Perft, ReferencePositionsAtEveryListedDepth) {
     std::vector<PerftCase> cases = load_cases();
     ASSERT_EQ(cases.size(), 40u);
-    underpromotions = true;
+    ScopedUnderpromotions all;
     for (const PerftCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen.c_str())) << c.fen;
         for (size_t d = 1; d <= c.counts.size(); ++d) {
@@ -57,5 +58,4 @@ TEST(Perft, ReferencePositionsAtEveryListedDepth) {
             EXPECT_EQ(perft(board, unsigned(d), 1), c.counts[d - 1]) << c.fen << " depth " << d;
         }
     }
-    underpromotions = false;
 }

@@ -1,6 +1,5 @@
-// The search's pieces: the draw test, the quiescence search, the legality
-// test for stored moves, and the iterative-deepening driver on positions
-// small enough to search in a moment.
+// The search's pieces: the draw test, the quiescence search and the
+// iterative-deepening driver on positions small enough to search in a moment.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +13,6 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "eval/evaluate.h"
-#include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "search/limits.h"
 #include "search/search.h"
@@ -123,14 +121,14 @@ TEST(IsDraw, PawnlessMaterialBySquareValues) {
         const char* fen;
         bool draw;
     } cases[] = {
-        {"6k1/8/8/8/8/8/8/1K6 w - - 0 1", true},         // kings at their best squares: 100
+        {"6k1/8/8/8/8/8/8/1K6 w - - 0 1", true},  // kings at their best squares: 100
         {"8/8/8/3k4/8/8/8/3K4 b - - 0 1", true},
-        {"N5k1/8/8/8/8/8/8/6K1 w - - 0 1", true},        // cornered knight 200 + 100
-        {"8/8/8/8/8/6k1/8/NK6 w - - 0 1", true},         // 285 + 50 - 10: exactly 325
-        {"6k1/8/8/4N3/8/8/8/6K1 w - - 0 1", false},      // central knight 345 + 100
-        {"8/8/4K3/8/8/4k3/8/1B6 w - - 0 1", true},       // bishop 307, central kings -100
-        {"6k1/8/8/8/8/8/8/1B4K1 w - - 0 1", false},      // bishop 307 + 100
-        {"6k1/8/8/8/8/8/P7/6K1 w - - 0 1", false},       // a pawn: never by material
+        {"N5k1/8/8/8/8/8/8/6K1 w - - 0 1", true},    // cornered knight 200 + 100
+        {"8/8/8/8/8/6k1/8/NK6 w - - 0 1", true},     // 285 + 50 - 10: exactly 325
+        {"6k1/8/8/4N3/8/8/8/6K1 w - - 0 1", false},  // central knight 345 + 100
+        {"8/8/4K3/8/8/4k3/8/1B6 w - - 0 1", true},   // bishop 307, central kings -100
+        {"6k1/8/8/8/8/8/8/1B4K1 w - - 0 1", false},  // bishop 307 + 100
+        {"6k1/8/8/8/8/8/P7/6K1 w - - 0 1", false},   // a pawn: never by material
         {"6k1/p7/8/8/8/8/8/6K1 w - - 0 1", false},
     };
     Board b;
@@ -158,29 +156,36 @@ TEST(IsDraw, RepetitionAtEvenDistancesFromFourOn) {
         const char* fen;
         std::vector<std::string> moves;
         bool draw;
+        bool same_full_key;  // the table's key (castling and en passant too) is the first one again
     } cases[] = {
-        {"knights out and back", START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, true},
-        {"one ply short", START_FEN, {"g1f3", "g8f6", "f3g1"}, false},
+        {"knights out and back", START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"}, true, true},
+        {"one ply short", START_FEN, {"g1f3", "g8f6", "f3g1"}, false, false},
+        // a repetition for the draw test; the table's key tells the two apart
         {"castling right lost on the way",
          "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1",
          {"e1f1", "e8d8", "f1e1", "d8e8"},
-         true},
+         true,
+         false},
         // passes give the same position two plies apart, which is not looked for
-        {"two plies back", START_FEN, {"g1f3", "g8f6", "0000", "0000"}, false},
-        {"six plies back", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"}, true},
-        {"six plies back, one short", "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
-         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"}, false},
+        {"two plies back", START_FEN, {"g1f3", "g8f6", "0000", "0000"}, false, false},
+        {"six plies back",
+         "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1", "h7h8"},
+         true,
+         true},
+        {"six plies back, one short",
+         "4k2r/8/8/8/8/8/8/R3K3 w - - 0 1",
+         {"a1a3", "h8h6", "a3a2", "h6h7", "a2a1"},
+         false,
+         false},
     };
     Board b;
     for (const Case& c : cases) {
         ASSERT_TRUE(set_fen(b, c.fen)) << c.name;
-        uint64_t full_key = hash_key(b);
+        uint64_t first_key = hash_key(b);
         play_all(b, c.moves);
         EXPECT_EQ(is_draw(b), c.draw) << c.name;
-        if (std::string(c.name) == "castling right lost on the way") {
-            EXPECT_NE(hash_key(b), full_key);  // the table's key tells the two apart
-        }
+        EXPECT_EQ(hash_key(b) == first_key, c.same_full_key) << c.name;
     }
 }
 
@@ -268,150 +273,6 @@ TEST_F(SearchTest, QsearchSearchesLosingCapturesOnlyAsDiscoveredChecks) {
         qs(-INF, INF, -1, 1, true);
         EXPECT_EQ(node_count > 1, c.searched) << c.fen;
     }
-}
-
-// ---------------------------------------------------------------- move_is_legal
-
-namespace {
-
-constexpr int AUTO = -1;  // the check field gives_check computes
-
-struct LegalCase {
-    const char* why;
-    const char* fen;
-    const char* from;
-    const char* to;
-    Piece piece, capture, promotion;
-    bool ep;
-    int check;
-    bool legal;
-};
-
-constexpr Piece P = PAWN, N = KNIGHT, B = BISHOP, R = ROOK, Q = QUEEN, K = KING, X = NO_PIECE;
-
-const LegalCase LEGAL_CASES[] = {
-    {"plain move", START_FEN, "g1", "f3", N, X, X, false, AUTO, true},
-    {"check field says check", START_FEN, "g1", "f3", N, X, X, false, CHECK_DIRECT, false},
-    {"check field misses the check", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1", "d7", Q, X, X, false, CHECK_NONE, false},
-    {"victim gone", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1", "d5", Q, R, X, false, AUTO, false},
-    {"other victim", "4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1", "d1", "d5", Q, R, X, false, AUTO, false},
-    {"right victim", "4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1", "d1", "d5", Q, N, X, false, AUTO, true},
-    {"quiet move onto a piece", "4k3/8/8/3n4/8/8/8/3QK3 w - - 0 1", "d1", "d5", Q, X, X, false, AUTO, false},
-    {"own piece as victim", "4k3/8/8/3N4/8/8/8/3QK3 w - - 0 1", "d1", "d5", Q, N, X, false, AUTO, false},
-    {"wrong piece kind", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "d1", "d3", R, X, X, false, AUTO, false},
-    {"opponent's piece", "4k3/8/8/8/8/8/8/3QK3 b - - 0 1", "d1", "d3", Q, X, X, false, AUTO, false},
-    {"slider blocked", "4k3/8/8/8/8/8/4P3/4R1K1 w - - 0 1", "e1", "e4", R, X, X, false, AUTO, false},
-    {"no knight step", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1", "b3", N, X, X, false, AUTO, false},
-    {"piece with en passant flag", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1", "c3", N, X, X, true, AUTO, false},
-    {"piece with promotion", "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1", "b1", "c3", N, X, Q, false, AUTO, false},
-    // pins
-    {"pinned knight", "4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1", "e2", "c3", N, X, X, false, AUTO, false},
-    {"pinned rook along the pin", "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2", "e5", R, X, X, false, AUTO, true},
-    {"pinned rook takes the pinner", "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2", "e7", R, R, X, false, AUTO, true},
-    {"pinned rook off the pin", "4k3/4r3/8/8/8/8/4R3/4K3 w - - 0 1", "e2", "d2", R, X, X, false, AUTO, false},
-    {"pinned pawn push", "4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d2", "d3", P, X, X, false, AUTO, false},
-    {"pinned pawn double push", "4k3/8/8/b7/8/8/3P4/4K3 w - - 0 1", "d2", "d4", P, X, X, false, AUTO, false},
-    {"pinned pawn takes the pinner", "4k3/8/8/8/8/2b5/3P4/4K3 w - - 0 1", "d2", "c3", P, B, X, false, AUTO, true},
-    // castling
-    {"short castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "g1", K, X, X, false, AUTO, true},
-    {"long castling", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1", "c1", K, X, X, false, AUTO, true},
-    {"Black's short castling", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "e8", "g8", K, X, X, false, AUTO, true},
-    {"Black without the right", "r3k2r/8/8/8/8/8/8/R3K2R b KQq - 0 1", "e8", "g8", K, X, X, false, AUTO, false},
-    {"short without the right", "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "e1", "g1", K, X, X, false, AUTO, false},
-    {"long without the right", "r3k2r/8/8/8/8/8/8/R3K2R w Kkq - 0 1", "e1", "c1", K, X, X, false, AUTO, false},
-    {"passing an attacked square", "4kr2/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", K, X, X, false, AUTO, false},
-    {"landing on an attacked square", "4k1r1/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", K, X, X, false, AUTO, false},
-    {"long past an attacked d1", "3rk3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "c1", K, X, X, false, AUTO, false},
-    {"long with only b1 attacked", "1r2k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "c1", K, X, X, false, AUTO, true},
-    {"long with b1 occupied", "4k3/8/8/8/8/8/8/RN2K2R w KQ - 0 1", "e1", "c1", K, X, X, false, AUTO, false},
-    {"short with f1 occupied", "4k3/8/8/8/8/8/8/R3KB1R w KQ - 0 1", "e1", "g1", K, X, X, false, AUTO, false},
-    {"castling out of check", "1k2r3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", K, X, X, false, AUTO, false},
-    // king steps
-    {"king onto an attacked square", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1", "e2", K, X, X, false, AUTO, false},
-    {"king onto a free square", "4k3/8/8/8/8/8/r7/4K3 w - - 0 1", "e1", "f1", K, X, X, false, AUTO, true},
-    {"king leaps", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", "e1", "e3", K, X, X, false, AUTO, false},
-    // in check: only the evasions
-    {"block with the knight", "4k3/8/8/8/8/2N5/8/r3K3 w - - 0 1", "c3", "d1", N, X, X, false, AUTO, true},
-    {"knight ignores the check", "4k3/8/8/8/8/2N5/8/r3K3 w - - 0 1", "c3", "e4", N, X, X, false, AUTO, false},
-    {"king stays on the rank", "4k3/8/8/8/8/2N5/8/r3K3 w - - 0 1", "e1", "f1", K, X, X, false, AUTO, false},
-    {"king leaves the rank", "4k3/8/8/8/8/2N5/8/r3K3 w - - 0 1", "e1", "e2", K, X, X, false, AUTO, true},
-    // en passant
-    {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5", "d6", P, X, X, true, AUTO, true},
-    {"Black's en passant", "4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 1", "e4", "d3", P, X, X, true, AUTO, true},
-    {"en passant without the square", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", "e5", "d6", P, X, X, true, AUTO, false},
-    {"en passant wrapping h to a", "4k3/8/8/p7/7P/8/8/4K3 w - a6 0 1", "h4", "a6", P, X, X, true, AUTO, false},
-    {"en passant opens the rank", "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1", "e5", "d6", P, X, X, true, AUTO, false},
-    {"push beside the same pawn", "8/8/8/K2pP2r/8/8/8/7k w - d6 0 1", "e5", "e6", P, X, X, false, AUTO, true},
-    {"en passant opens a diagonal", "8/5b2/8/3pP3/8/8/K7/7k w - d6 0 1", "e5", "d6", P, X, X, true, AUTO, false},
-    // pawn steps
-    {"double push", START_FEN, "e2", "e4", P, X, X, false, AUTO, true},
-    {"double push over a piece", "4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", "e2", "e4", P, X, X, false, AUTO, false},
-    {"Black's double push over a piece", "4k3/4p3/4N3/8/8/8/8/4K3 b - - 0 1", "e7", "e5", P, X, X, false, AUTO, false},
-    {"double push off the start rank", "4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", "e3", "e5", P, X, X, false, AUTO, false},
-    {"push onto a piece", "4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1", "e2", "e3", P, N, X, false, AUTO, false},
-    {"diagonal without a capture", START_FEN, "e2", "d3", P, X, X, false, AUTO, false},
-    {"backwards", "4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", "e3", "e2", P, X, X, false, AUTO, false},
-    {"capture wrapping a to h", "4k3/8/8/8/P6p/8/8/4K3 w - - 0 1", "a4", "h4", P, P, X, false, AUTO, false},
-    {"capture wrapping h to a", "4k3/8/p7/8/7P/8/8/4K3 w - - 0 1", "h4", "a6", P, P, X, false, AUTO, false},
-    {"Black's capture wrapping a to h", "4k3/8/8/p7/8/7P/8/4K3 b - - 0 1", "a5", "h3", P, P, X, false, AUTO, false},
-    // promotions
-    {"promotion", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", "a8", P, X, Q, false, AUTO, true},
-    {"underpromotion", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", "a8", P, X, R, false, AUTO, true},
-    {"last rank without promotion", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", "a8", P, X, X, false, AUTO, false},
-    {"promotion to a king", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", "a7", "a8", P, X, K, false, AUTO, false},
-    {"promotion short of the last rank", START_FEN, "e2", "e3", P, X, Q, false, AUTO, false},
-};
-
-}  // namespace
-
-TEST(MoveIsLegal, StoredMoveRules) {
-    Board b;
-    for (const LegalCase& c : LEGAL_CASES) {
-        ASSERT_TRUE(set_fen(b, c.fen)) << c.why;
-        Move m = make_move(sq(c.from), sq(c.to), c.piece, c.capture, c.promotion, c.ep);
-        m = with_check(m, c.check == AUTO ? gives_check(b, m) : c.check);
-        EXPECT_EQ(move_is_legal(b, m), c.legal) << c.why;
-    }
-}
-
-TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
-    Board b;
-    int positions = 0;
-    underpromotions = true;
-    for (const std::string& fen : load_fens()) {
-        ASSERT_TRUE(set_fen(b, fen.c_str())) << fen;
-        ++positions;
-        Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list);
-        std::vector<Move> legal(list, end);
-        for (Move m : legal) {
-            int check = gives_check(b, m);
-            EXPECT_TRUE(move_is_legal(b, with_check(m, check))) << fen << " " << text(m);
-            for (int wrong = CHECK_NONE; wrong <= CHECK_DISCOVERED; ++wrong) {
-                if (wrong == check) continue;
-                EXPECT_FALSE(move_is_legal(b, with_check(m, wrong))) << fen << " " << text(m);
-            }
-        }
-        // every move the pieces on the board could name, either side's
-        for (Square from = 0; from < 64; ++from) {
-            Piece piece = b.piece_on[from];
-            if (piece == NO_PIECE) continue;
-            for (Square to = 0; to < 64; ++to) {
-                bool last_rank = piece == PAWN && (rank_of(to) == 0 || rank_of(to) == 7);
-                for (Piece promo : {NO_PIECE, KNIGHT, BISHOP, ROOK, QUEEN}) {
-                    if ((promo != NO_PIECE) != last_rank) continue;
-                    bool ep = piece == PAWN && to == b.st->ep;
-                    Move m = make_move(from, to, piece, b.piece_on[to], promo, ep);
-                    m = with_check(m, gives_check(b, m));
-                    bool generated = std::any_of(legal.begin(), legal.end(),
-                                                 [&](Move g) { return same_move(g, m); });
-                    EXPECT_EQ(move_is_legal(b, m), generated) << fen << " " << text(m);
-                }
-            }
-        }
-    }
-    underpromotions = false;
-    EXPECT_EQ(positions, 40);
 }
 
 // ---------------------------------------------------------------- think

@@ -111,8 +111,7 @@ TEST(Zobrist, RightsAndEnPassantOnlyEnterTheTableKey) {
         }
         EXPECT_EQ(board.st->key, key) << c.fen;
         EXPECT_EQ(board.st->pawn_key, pawn_key) << c.fen;
-        uint64_t want =
-            key ^ zobrist_castling[c.crights] ^ (c.ep != NO_SQUARE ? zobrist_ep[c.ep] : 0);
+        uint64_t want = key ^ zobrist_castling[c.crights] ^ (c.ep != NO_SQUARE ? zobrist_ep[c.ep] : 0);
         EXPECT_EQ(hash_key(board), want) << c.fen;
         table_keys.push_back(hash_key(board));
     }

@@ -1,0 +1,67 @@
+// Making a child in the searches: the one place where they start loads
+// from memory ahead of need, and where they make moves the lean way.
+//
+// A node spends much of its time waiting for memory: its first act is a
+// table probe whose slot is seldom cached, and its evaluation reads a pawn
+// cache slot that is no likelier to be. So the loads start before they are
+// needed. The child's table slot: once the search will probably play the
+// move (key_after gives the key without playing it; debug builds check it
+// against the key the move then makes). The main search asks as soon as it
+// takes a move, since it plays nearly all of them; qsearch only when it
+// plays one, since most captures offered there are pruned. From a node's
+// second move on, also the next child's slot, while the current child is
+// searched: a node that did not end on its first move seldom ends on the
+// next. `fetched`, one per node, names the move whose slot is on its way,
+// so that no slot is asked for twice. The pawn slot: after a move that
+// changes the pawn key, so that it arrives while the child probes the
+// table. A prefetch never changes a result, only when memory is read.
+//
+// Fetching the next child's slot makes the picker's next selection now
+// (picker_prepare). That changes the picker, not the order it hands out
+// moves in: the priorities do not change between requests.
+//
+// The move is made without the pinned pieces and discovery candidates
+// (play_move_no_blockers): only move generation and the check test read
+// them, more than half the positions end before generating a move, and
+// each search sets them (update_blockers) just before it generates.
+#pragma once
+
+#include <cassert>
+
+#include "board/makemove.h"
+#include "eval/pawns.h"
+#include "search/movepicker.h"
+#include "search/tt.h"
+
+// Starts the load of the table slot m leads to, unless fetched names m,
+// and names m.
+[[gnu::always_inline]] inline void fetch_child(const Board& b, Move m, Move& fetched) {
+    if (!same_move(m, fetched)) hash_prefetch(key_after(b, m));
+    fetched = m;
+}
+
+// Plays m, whose slot is on its way, and starts the load of a new pawn
+// arrangement's slot.
+[[gnu::always_inline]] inline void make_child(Board& b, Move m) {
+#ifndef NDEBUG
+    uint64_t expected = key_after(b, m);
+#endif
+    play_move_no_blockers(b, m);
+    assert(hash_key(b) == expected);
+    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
+}
+
+// Plays a move that stands alone (the null move), its slot fetched first.
+[[gnu::always_inline]] inline void play_child(Board& b, Move m) {
+    hash_prefetch(key_after(b, m));
+    make_child(b, m);
+}
+
+// Plays m, the move mp handed out last, its slot fetched first unless that
+// is done. Changes the picker as well: from the node's second move on, its
+// next selection is made here and that child's slot fetched.
+[[gnu::always_inline]] inline void play_picked_child(Board& b, MovePicker& mp, Move m, Move& fetched) {
+    fetch_child(b, m, fetched);
+    if (mp.cursor >= 2 && mp.cursor < mp.size) fetch_child(b, picker_prepare(mp), fetched);
+    make_child(b, m);
+}
