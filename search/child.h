@@ -6,9 +6,10 @@
 // cache slot that is no likelier to be. So the loads start before they are
 // needed. The child's table slot: once the search will probably play the
 // move (key_after gives the key without playing it; debug builds check it
-// against the key the move then makes). The main search asks as soon as it
-// takes a move, since it plays nearly all of them; qsearch only when it
-// plays one, since most captures offered there are pruned. From a node's
+// against the key the move then makes). The main search asks once a move
+// has passed the futility test, since it plays nearly every move that does;
+// qsearch only when it plays one, since most captures offered there are
+// pruned. From a node's
 // second move on, also the next child's slot, while the current child is
 // searched: a node that did not end on its first move seldom ends on the
 // next. `fetched`, one per node, names the move whose slot is on its way,

@@ -46,5 +46,11 @@ Move picker_prepare(MovePicker& p);
 // The material m wins or loses in an exchange: the gain when what it takes
 // (or promotes to) is worth more than the mover, else see.
 int see_estimate(const Board& b, Move m);
+// The entry's estimate, computed the first time it is asked for: the
+// searches ask only where a test reads it, and most quiet moves meet none.
+inline int entry_see(const Board& b, ScoredMove& e) {
+    if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, e.move);
+    return e.see;
+}
 // Quiet moves of knights, bishops, rooks and queens that give check.
 Move* gen_quiet_checks(const Board& b, Move* list);

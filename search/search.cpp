@@ -95,7 +95,6 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         if (search_stop) return best;
         Move m = e.move;
         ss->current_move = m;
-        if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int check = move_check(m);
 
         if (!in_check) {
@@ -107,8 +106,9 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
                     continue;
                 }
             }
-            if (e.see < 0 && check < CHECK_DISCOVERED) continue;
-        } else if (best > -MATE_BOUND && !move_is_quiet(m) && e.see < 0 && check < CHECK_DISCOVERED) {
+            if (check < CHECK_DISCOVERED && entry_see(b, e) < 0) continue;
+        } else if (best > -MATE_BOUND && !move_is_quiet(m) && check < CHECK_DISCOVERED &&
+                   entry_see(b, e) < 0) {
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
@@ -131,12 +131,12 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 }
 
 // A quiet pawn push into the enemy half that nothing can stop or block.
-static bool dangerous_pawn_move(const Board& b, Move m, int see) {
+static bool dangerous_pawn_move(const Board& b, ScoredMove& e) {
     Color us = b.turn;
-    Square to = move_to(m);
+    Square to = move_to(e.move);
     bool enemy_half = us == WHITE ? rank_of(to) >= 4 : rank_of(to) <= 3;
     return enemy_half && !(passed_mask[us][to] & b.piece_bb[~us][PAWN]) &&
-           !(file_ahead[us][to] & b.piece_bb[us][PAWN]) && see >= 0;
+           !(file_ahead[us][to] & b.piece_bb[us][PAWN]) && entry_see(b, e) >= 0;
 }
 
 int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
@@ -219,9 +219,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             ++skipped;
             continue;
         }
-        fetch_child(b, m, fetched);  // nearly every move is played: its slot loads while it is weighed
         ss->current_move = m;
-        if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, m);
         int taken = mp.cursor - skipped;  // moves searched here, this one included
 
         if (ply == 0 && verbose && node_count > CURRMOVE_MIN_NODES) {
@@ -232,7 +230,8 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
         // extensions: single replies and safe checks are searched a ply deeper
         int check = move_check(m);
-        bool important = mp.size == 1 || check == CHECK_DISCOVERED || (check == CHECK_DIRECT && e.see >= 0);
+        bool important =
+            mp.size == 1 || check == CHECK_DISCOVERED || (check == CHECK_DIRECT && entry_see(b, e) >= 0);
         int new_depth = important ? depth : depth - 1;
 
         // futility at the last ply
@@ -243,16 +242,17 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
                 continue;
             }
         }
+        fetch_child(b, m, fetched);  // nearly every move left is played: its slot loads while it is weighed
 
         // late-move reductions for moves that history and exchange call bad
         int r = 0;
         if (taken > 1 && !important && !same_move(m, ss->killer[0]) && !same_move(m, ss->killer[1])) {
             if (!move_is_quiet(m)) {
-                r = e.see < 0 ? 1 : 0;
+                r = entry_see(b, e) < 0 ? 1 : 0;
             } else {
                 int h = history[us][move_piece(m)][move_to(m)];
-                bool bad = h < 0 || (h == 0 && e.see < 0);
-                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, m, e.see)))
+                bool bad = h < 0 || (h == 0 && entry_see(b, e) < 0);
+                if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, e)))
                     r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
             }
         }
