@@ -29,6 +29,7 @@ struct GameState {
     int32_t psq[2][2];     // [colour][phase]: material plus placement
     int32_t piece_psq[2];  // opening entries of the non-pawn pieces, king included
     int32_t rule50;
+    uint32_t attacks_known;             // bit c: attacks[c] is set (see need_attacks)
     alignas(8) Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
 };
 static_assert(offsetof(GameState, key) == 16 && offsetof(GameState, attacks) == 104 &&
@@ -88,6 +89,17 @@ inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping)
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color);
 // Recomputes st->attacks for both colours.
 void compute_attacks(Board& b);
+// Sets colour c's attack sets, and the squares attacked when c is not the
+// side to move. The sets are part of the position rather than a change to
+// it, hence the const Board.
+void compute_attacks_of(const Board& b, Color c);
+// Colour c's attack sets (and so the squares attacked), set where the
+// search's lean make left them out: every reader of them asks first. A
+// node that ends before it evaluates or generates a move never needs
+// them, and one that finds its evaluation cached needs only the enemy's.
+inline void need_attacks(const Board& b, Color c) {
+    if (!(b.st->attacks_known >> c & 1)) compute_attacks_of(b, c);
+}
 // Opponent pieces attacking colour's king.
 Bitboard king_attackers(const Board& b, Color color);
 // The side to move's pinned pieces and discovery candidates.

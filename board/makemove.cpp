@@ -53,13 +53,17 @@ void play_move(Board& b, Move m) {
     update_derived(b);
 }
 
-void play_move_no_blockers(Board& b, Move m) {
+void play_move_lean(Board& b, Move m) {
     move_pieces(b, m);
+    GameState* st = b.st;
 #ifndef NDEBUG
-    // a generator reading these before update_blockers goes visibly wrong
-    b.st->pinned = b.st->dcheckers = ~Bitboard(0);
+    // a reader that comes too early goes visibly wrong
+    st->pinned = st->dcheckers = st->attacked = ~Bitboard(0);
+    std::memset(st->attacks, 0xFF, sizeof st->attacks);
 #endif
-    update_attacks(b);
+    st->attacks_known = 0;
+    st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
+    assert(st->checkers == king_attackers(b, b.turn));
 }
 
 void undo_move(Board& b) {

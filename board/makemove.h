@@ -6,10 +6,13 @@
 
 // Plays a legal move (or the null move) for the side to move.
 void play_move(Board& b, Move m);
-// The same, leaving the pinned pieces and discovery candidates unset until
-// update_blockers: only move generation and the check test read them, and
-// the search leaves most positions before it generates a move there.
-void play_move_no_blockers(Board& b, Move m);
+// The search's lean make of a move that carries its check kind (as the
+// picker hands it out; the null move gives none): the checkers come from
+// that kind, the pinned pieces and discovery candidates are left unset until
+// update_blockers, and the attack sets until need_attacks. Only move
+// generation, the exchange estimate and the evaluation read them, and the
+// search leaves most positions before it generates a move there.
+void play_move_lean(Board& b, Move m);
 // The table key of the position m leads to, without playing it, so the
 // search can fetch its slot early.
 inline uint64_t key_after(const Board& b, Move m) {

@@ -179,9 +179,17 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate_uncached(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
+int evaluate_uncached(const Board& b) {
+    need_attacks(b, WHITE);
+    need_attacks(b, BLACK);
+    return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b);
+}
 #else
-int evaluate_uncached(const Board& b) { return evaluate_portable(b); }
+int evaluate_uncached(const Board& b) {
+    need_attacks(b, WHITE);
+    need_attacks(b, BLACK);
+    return evaluate_portable(b);
+}
 #endif
 
 // A slot holds a key's low bits by its place; the tag keeps the rest and a

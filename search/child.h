@@ -21,10 +21,13 @@
 // (picker_prepare). That changes the picker, not the order it hands out
 // moves in: the priorities do not change between requests.
 //
-// The move is made without the pinned pieces and discovery candidates
-// (play_move_no_blockers): only move generation and the check test read
-// them, more than half the positions end before generating a move, and
-// each search sets them (update_blockers) just before it generates.
+// The move is made the lean way (play_move_lean): its check kind gives the
+// checkers, and the pinned pieces, discovery candidates and attack sets are
+// left out, for only move generation, the check test, the exchange
+// estimate and the evaluation read them, and more than half the positions
+// end before generating a move. Each search sets the blockers
+// (update_blockers) just before it generates; the picker and the
+// evaluation ask for the attack sets (need_attacks).
 #pragma once
 
 #include <cassert>
@@ -47,7 +50,7 @@
 #ifndef NDEBUG
     uint64_t expected = key_after(b, m);
 #endif
-    play_move_no_blockers(b, m);
+    play_move_lean(b, m);
     assert(hash_key(b) == expected);
     if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
 }

@@ -40,6 +40,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     Move list[MAX_MOVES];
     Move* end;
     Color us = b.turn;
+    need_attacks(b, ~us);  // the generators and the estimates read the squares attacked
     Bitboard own = b.all[us], theirs = b.all[~us];
     if (b.st->checkers) {
         end = gen_evasions(b, list);

@@ -11,6 +11,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/move.h"
+#include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
 #include "tests/support/underpromotions.h"
@@ -280,26 +281,36 @@ namespace {
 
 // The search's way of making a move against play_move, for every move in
 // full's position and, depth permitting, every move after it; lean stands
-// in the same position. The null move is tried wherever the search may
-// try it: out of check.
+// in the same position. The moves carry their check kind, as the picker
+// hands them out. The null move is tried wherever the search may try it:
+// out of check. Each colour's attack sets are asked for alone, the enemy's
+// first as the picker asks, and then checked.
 void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::string& where) {
     Move list[MAX_MOVES + 1];
     Move* end = gen_moves(full, list);
+    for (Move* p = list; p < end; ++p) *p = with_check(*p, gives_check(full, *p));
     if (!full.st->checkers) *end++ = MOVE_NONE;
     for (Move* p = list; p < end; ++p) {
         Move m = *p;
         std::string here = where + " " + (is_null_move(m) ? std::string("null") : text(m));
         uint64_t expected = key_after(full, m);
         play_move(full, m);
-        play_move_no_blockers(lean, m);
+        play_move_lean(lean, m);
         const GameState &got = *lean.st, &want = *full.st;
         EXPECT_EQ(full_key(want.key, want.crights, want.ep), expected) << here << ": key_after";
-        // everything but the two sets update_blockers fills
+        // everything but the blockers and the attack sets
         EXPECT_EQ(got.key, want.key) << here;
         EXPECT_EQ(got.pawn_key, want.pawn_key) << here;
-        EXPECT_EQ(names(got.attacked), names(want.attacked)) << here << ": attacked";
         EXPECT_EQ(names(got.checkers), names(want.checkers)) << here << ": checkers";
-        EXPECT_EQ(std::memcmp(got.attacks, want.attacks, sizeof got.attacks), 0) << here << ": attacks";
+        EXPECT_EQ(got.attacks_known, 0u) << here;
+        Color us = lean.turn, them = ~us;
+        need_attacks(lean, them);
+        EXPECT_EQ(names(got.attacked), names(want.attacked)) << here << ": attacked";
+        EXPECT_EQ(std::memcmp(got.attacks[them], want.attacks[them], sizeof got.attacks[them]), 0)
+            << here << ": the enemy's attacks";
+        need_attacks(lean, us);
+        EXPECT_EQ(std::memcmp(got.attacks[us], want.attacks[us], sizeof got.attacks[us]), 0)
+            << here << ": the side to move's attacks";
         update_blockers(lean);
         EXPECT_EQ(std::memcmp(&got, &want, sizeof(GameState)), 0) << here << ": state record";
         EXPECT_EQ(std::memcmp(lean.piece_bb, full.piece_bb, sizeof lean.piece_bb), 0) << here;
@@ -313,8 +324,8 @@ void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::str
 
 }  // namespace
 
-// key_after names the key each move leads to, and play_move_no_blockers
-// followed by update_blockers leaves what play_move leaves, two plies deep
+// key_after names the key each move leads to, and play_move_lean followed
+// by need_attacks and update_blockers leaves what play_move leaves, two plies deep
 // in the reference positions: the search prefetches and plays by them.
 TEST(MakeMove, TheSearchsLeanMakeAgreesWithPlayMove) {
     static Board lean;
