@@ -21,21 +21,15 @@ Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
 }
 
 void compute_attacks_of(const Board& b, Color c) {
-    GameState* st = b.st;
-    Bitboard occ = st->occ;
+    Bitboard occ = b.st->occ;
     const Bitboard* p = b.piece_bb[c];
     // one loop per kind instead of a switch per piece: this runs after most moves
     Bitboard a = king_att[b.king_sq[c]];
     for (Bitboard s = p[KNIGHT]; s;) a |= knight_att[pop_lsb(s)];
     for (Bitboard s = p[BISHOP] | p[QUEEN]; s;) a |= bishop_attacks(pop_lsb(s), occ);
     for (Bitboard s = p[ROOK] | p[QUEEN]; s;) a |= rook_attacks(pop_lsb(s), occ);
-    Bitboard pawns = p[PAWN];
-    Bitboard pa = c == WHITE ? (pawns & ~file_bb[0]) << 7 | (pawns & ~file_bb[7]) << 9
-                             : (pawns & ~file_bb[0]) >> 9 | (pawns & ~file_bb[7]) >> 7;
-    st->attacks[c][0] = pa;
-    st->attacks[c][1] = a | pa;
-    if (c != b.turn) st->attacked = a | pa;
-    st->attacks_known |= 1u << c;
+    Bitboard pa = pawn_attacks_of(c, p[PAWN]);
+    store_attacks(b, c, pa, a | pa);
 }
 
 void compute_attacks(Board& b) {

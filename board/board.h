@@ -89,13 +89,27 @@ inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping)
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color);
 // Recomputes st->attacks for both colours.
 void compute_attacks(Board& b);
-// Sets colour c's attack sets, and the squares attacked when c is not the
-// side to move. The sets are part of the position rather than a change to
-// it, hence the const Board.
+// The squares colour c's pawns attack.
+inline Bitboard pawn_attacks_of(Color c, Bitboard pawns) {
+    return c == WHITE ? (pawns & ~file_bb[0]) << 7 | (pawns & ~file_bb[7]) << 9
+                      : (pawns & ~file_bb[0]) >> 9 | (pawns & ~file_bb[7]) >> 7;
+}
+// Stores colour c's attack sets, by its pawns and by all its pieces, and
+// the squares attacked when c is not the side to move. The sets are part of
+// the position rather than a change to it, hence the const Board.
+inline void store_attacks(const Board& b, Color c, Bitboard by_pawns, Bitboard by_all) {
+    GameState* st = b.st;
+    st->attacks[c][0] = by_pawns;
+    st->attacks[c][1] = by_all;
+    if (c != b.turn) st->attacked = by_all;
+    st->attacks_known |= 1u << c;
+}
+// Computes and stores colour c's attack sets.
 void compute_attacks_of(const Board& b, Color c);
 // Colour c's attack sets (and so the squares attacked), set where the
-// search's lean make left them out: every reader of them asks first. A
-// node that ends before it evaluates or generates a move never needs
+// search's lean make left them out: every reader of them asks first (the
+// evaluation computes both on its way, with the lookups its mobility makes).
+// A node that ends before it evaluates or generates a move never needs
 // them, and one that finds its evaluation cached needs only the enemy's.
 inline void need_attacks(const Board& b, Color c) {
     if (!(b.st->attacks_known >> c & 1)) compute_attacks_of(b, c);

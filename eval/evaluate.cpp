@@ -44,22 +44,28 @@ template <bool HW_POPCOUNT>
     else return popcount15(b);
 }
 
-// Mobility, the seventh rank and the king attack of one colour's pieces.
-// Sums go into plain ints and reach the 16-bit score once: the score wraps
-// modulo 2^16 either way, so the order of the terms cannot change it.
+// Mobility, the seventh rank and the king attack of one colour's pieces,
+// given the squares the enemy pawns attack; returns the squares its king
+// and pieces attack. Sums go into plain ints and reach the 16-bit score
+// once: the score wraps modulo 2^16 either way, so the order of the terms
+// cannot change it.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline void eval_pieces(const Board& b, Color us, PhaseScore& s) {
+[[gnu::always_inline]] inline Bitboard eval_pieces(const Board& b, Color us, Bitboard their_pawn_attacks,
+                                                   PhaseScore& s) {
     Color them = ~us;
     const Bitboard* own = b.piece_bb[us];
     const GameState* st = b.st;
-    Bitboard area = ~own[PAWN] & ~st->attacks[them][0];
+    Bitboard area = ~own[PAWN] & ~their_pawn_attacks;
     Square their_king = b.king_sq[them];
     Bitboard zone = king_att[their_king], checks = knight_att[their_king];
+    Bitboard attacked = king_att[b.king_sq[us]];
     int opening = 0, endgame = 0, attackers = 0, weight = 0;
 
     int knight_moves = 0;
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
-        Bitboard a = knight_att[pop_lsb(pieces)] & area;
+        Bitboard seen = knight_att[pop_lsb(pieces)];
+        attacked |= seen;
+        Bitboard a = seen & area;
         knight_moves += count<HW_POPCOUNT>(a) - mobility_base[KNIGHT];
         if (a & (zone | checks)) {
             ++attackers;
@@ -68,11 +74,16 @@ template <bool HW_POPCOUNT>
     }
 
     // rook moves see through the own rooks, bishop moves through the own
-    // bishops; a queen counts as both, each half on its own
-    Bitboard occ_rooks = st->occ & ~own[ROOK], occ_bishops = st->occ & ~own[BISHOP];
+    // bishops; a queen counts as both, each half on its own. A line sees
+    // through one only where one is the first piece on it: only then is a
+    // second lookup needed, beside the one for the attack set.
+    Bitboard occ = st->occ, occ_rooks = occ & ~own[ROOK], occ_bishops = occ & ~own[BISHOP];
     int rook_moves = 0, bishop_moves = 0, queen_moves = 0;
     for (Bitboard pieces = own[ROOK]; pieces;) {
-        Bitboard a = rook_attacks(pop_lsb(pieces), occ_rooks) & area;
+        Square sq = pop_lsb(pieces);
+        Bitboard seen = rook_attacks(sq, occ);
+        attacked |= seen;
+        Bitboard a = (seen & own[ROOK] ? rook_attacks(sq, occ_rooks) : seen) & area;
         rook_moves += count<HW_POPCOUNT>(a) - mobility_base[ROOK];
         if (a & zone) {
             ++attackers;
@@ -80,7 +91,10 @@ template <bool HW_POPCOUNT>
         }
     }
     for (Bitboard pieces = own[BISHOP]; pieces;) {
-        Bitboard a = bishop_attacks(pop_lsb(pieces), occ_bishops) & area;
+        Square sq = pop_lsb(pieces);
+        Bitboard seen = bishop_attacks(sq, occ);
+        attacked |= seen;
+        Bitboard a = (seen & own[BISHOP] ? bishop_attacks(sq, occ_bishops) : seen) & area;
         bishop_moves += count<HW_POPCOUNT>(a) - mobility_base[BISHOP];
         if (a & zone) {
             ++attackers;
@@ -89,7 +103,10 @@ template <bool HW_POPCOUNT>
     }
     for (Bitboard pieces = own[QUEEN]; pieces;) {
         Square sq = pop_lsb(pieces);
-        Bitboard r = rook_attacks(sq, occ_rooks) & area, d = bishop_attacks(sq, occ_bishops) & area;
+        Bitboard seen_r = rook_attacks(sq, occ), seen_d = bishop_attacks(sq, occ);
+        attacked |= seen_r | seen_d;
+        Bitboard r = (seen_r & own[ROOK] ? rook_attacks(sq, occ_rooks) : seen_r) & area;
+        Bitboard d = (seen_d & own[BISHOP] ? bishop_attacks(sq, occ_bishops) : seen_d) & area;
         queen_moves += count<HW_POPCOUNT>(r) + count<HW_POPCOUNT>(d) - mobility_base[QUEEN];
         int hits = ((r & zone) != 0) + ((d & zone) != 0);
         attackers += hits;
@@ -112,6 +129,7 @@ template <bool HW_POPCOUNT>
     opening += weight * attackers;
     s.opening[us] = int16_t(s.opening[us] + opening);
     s.endgame[us] = int16_t(s.endgame[us] + endgame);
+    return attacked;
 }
 
 // Attacked enemy pieces that their pawns do not guard (or ours hit), and
@@ -152,8 +170,14 @@ template <bool HW_POPCOUNT>
         }
     }
 
-    eval_pieces<HW_POPCOUNT>(b, WHITE, s);
-    eval_pieces<HW_POPCOUNT>(b, BLACK, s);
+    // both colours' attack sets come out of the mobility lookups, and are
+    // stored for the threats here and for move generation later
+    Bitboard by_pawns[2] = {pawn_attacks_of(WHITE, b.piece_bb[WHITE][PAWN]),
+                            pawn_attacks_of(BLACK, b.piece_bb[BLACK][PAWN])};
+    Bitboard by_white = eval_pieces<HW_POPCOUNT>(b, WHITE, by_pawns[BLACK], s);
+    Bitboard by_black = eval_pieces<HW_POPCOUNT>(b, BLACK, by_pawns[WHITE], s);
+    store_attacks(b, WHITE, by_pawns[WHITE], by_white | by_pawns[WHITE]);
+    store_attacks(b, BLACK, by_pawns[BLACK], by_black | by_pawns[BLACK]);
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
     eval_passers(b, s, eval_pawns(b, s));
@@ -179,17 +203,9 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate_uncached(const Board& b) {
-    need_attacks(b, WHITE);
-    need_attacks(b, BLACK);
-    return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b);
-}
+int evaluate_uncached(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
 #else
-int evaluate_uncached(const Board& b) {
-    need_attacks(b, WHITE);
-    need_attacks(b, BLACK);
-    return evaluate_portable(b);
-}
+int evaluate_uncached(const Board& b) { return evaluate_portable(b); }
 #endif
 
 // A slot holds a key's low bits by its place; the tag keeps the rest and a

@@ -15,7 +15,9 @@ struct PhaseScore {
 // scores are kept by position key (pieces and side to move, all the score
 // depends on), so the search's repeated evaluations cost a lookup.
 int evaluate(const Board& b);
-// The same, always computed.
+// The same, always computed. Every computed evaluation stores both
+// colours' attack sets on its way (store_attacks), from the lookups its
+// mobility terms make.
 int evaluate_uncached(const Board& b);
 constexpr int EVAL_CACHE_SIZE = 8192;
 // Both colours' opening and endgame halves, before the blend.
