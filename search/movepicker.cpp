@@ -1,6 +1,12 @@
 #include "search/movepicker.h"
 
+#include <bit>
 #include <cassert>
+#include <cstring>
+
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 
 #include "eval/psq.h"
 #include "movegen/check.h"
@@ -66,46 +72,99 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
         ScoredMove& s = p.moves[i];
         s.move = m;
         s.see = SEE_UNKNOWN;
+        int32_t priority;
         if (same_move(m, record->tt_move)) {
-            s.priority = PRIORITY_HASH_MOVE;
+            priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
             s.see = see_estimate(b, m);
-            s.priority = PRIORITY_PER_SEE * s.see;
+            priority = PRIORITY_PER_SEE * s.see;
         } else if (same_move(m, record->killer[0])) {
-            s.priority = PRIORITY_KILLER_1;
+            priority = PRIORITY_KILLER_1;
         } else if (same_move(m, record->killer[1])) {
-            s.priority = PRIORITY_KILLER_2;
+            priority = PRIORITY_KILLER_2;
         } else {
-            s.priority = history[us][move_piece(m)][move_to(m)];
+            priority = history[us][move_piece(m)][move_to(m)];
         }
+        p.priority[i] = priority;
     }
+    for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[p.size + i] = PRIORITY_NONE;
 }
 
-// Brings the entry to hand out next to slot c. The selection swaps slot c
-// with every later entry of a strictly higher priority than it holds by
-// then. Those slots are found first, without a branch per entry (which way
-// each goes cannot be predicted); then the entries move along them as the
-// swaps would have moved them.
-static void select_next(MovePicker& p, int c) {
-    ScoredMove* found[MAX_MOVES];
+// The records of a scan: the slots, in order, whose priority is higher
+// than every one before it from slot c on.
+struct Records {
+    uint8_t slot[MAX_MOVES + PRIORITY_BLOCK];  // room for a whole block written at once
+    size_t count;
+};
+
+#if defined(__SSE4_1__)
+// Four priorities at a time: within a block the running maximum takes two
+// steps, a slot is a record where its priority beats the maximum of the
+// best so far and the block's slots before it, and the records' slots are
+// appended from a table by the block's record mask. No branch depends on
+// a comparison.
+static void find_records(const MovePicker& p, int c, Records& r) {
+    // lane 0 alone set to PRIORITY_NONE, for the lanes a shift empties
+    const __m128i none1 = _mm_setr_epi32(PRIORITY_NONE, 0, 0, 0);
+    const __m128i none2 = _mm_setr_epi32(PRIORITY_NONE, PRIORITY_NONE, 0, 0);
+    // the set lanes of each record mask, lowest first, one byte each
+    static constexpr uint32_t LANES[16] = {
+        0x00000000, 0x00000000, 0x00000001, 0x00000100, 0x00000002, 0x00000200, 0x00000201, 0x00020100,
+        0x00000003, 0x00000300, 0x00000301, 0x00030100, 0x00000302, 0x00030200, 0x00030201, 0x03020100,
+    };
     size_t k = 0;
-    int32_t best = p.moves[c].priority;
-    for (ScoredMove *e = p.moves + c + 1, *end = p.moves + p.size; e != end; ++e) {
-        int32_t v = e->priority;
+    __m128i best = _mm_set1_epi32(p.priority[c]);
+    for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.priority + block));
+        __m128i running = _mm_max_epi32(v, _mm_or_si128(_mm_slli_si128(v, 4), none1));
+        running = _mm_max_epi32(running, _mm_or_si128(_mm_slli_si128(running, 8), none2));
+        __m128i before = _mm_max_epi32(best, _mm_or_si128(_mm_slli_si128(running, 4), none1));
+        unsigned mask = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, before))));
+        uint32_t slots = LANES[mask] + uint32_t(block) * 0x01010101u;
+        std::memcpy(r.slot + k, &slots, sizeof slots);
+        k += unsigned(std::popcount(mask));
+        best = _mm_max_epi32(best, _mm_shuffle_epi32(running, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    r.count = k;
+}
+#else
+// One slot at a time; which way each comparison goes cannot be predicted,
+// so no branch depends on it.
+static void find_records(const MovePicker& p, int c, Records& r) {
+    size_t k = 0;
+    int32_t best = p.priority[c];
+    for (int i = c + 1; i < p.size; ++i) {
+        int32_t v = p.priority[i];
         bool higher = v > best;
-        found[k] = e;
+        r.slot[k] = uint8_t(i);
         k += higher;
         best = higher ? v : best;
     }
-    if (k) {
-        ScoredMove carried = p.moves[c];
-        for (size_t i = 0; i < k; ++i) {
-            ScoredMove t = *found[i];
-            *found[i] = carried;
-            carried = t;
-        }
-        p.moves[c] = carried;
+    r.count = k;
+}
+#endif
+
+// Brings the entry to hand out next to slot c. The selection swaps slot c
+// with every later entry of a strictly higher priority than it holds by
+// then. Those slots are found first (the records of the scan from c); then
+// the entries move along them as the swaps would have moved them.
+static void select_next(MovePicker& p, int c) {
+    Records r;
+    find_records(p, c, r);
+    if (!r.count) return;
+    ScoredMove carried = p.moves[c];
+    int32_t carried_priority = p.priority[c];
+    for (size_t j = 0; j < r.count; ++j) {
+        int i = r.slot[j];
+        ScoredMove t = p.moves[i];
+        int32_t tp = p.priority[i];
+        p.moves[i] = carried;
+        p.priority[i] = carried_priority;
+        carried = t;
+        carried_priority = tp;
     }
+    p.moves[c] = carried;
+    p.priority[c] = carried_priority;
 }
 
 Move picker_prepare(MovePicker& p) {

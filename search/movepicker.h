@@ -9,13 +9,18 @@
 struct ScoredMove {
     Move move;
     int32_t see;  // exchange estimate, SEE_UNKNOWN until computed
-    int32_t priority;
 };
 
 enum PickMode : int { PICK_ALL = 0, PICK_CHECKS = 1, PICK_CAPTURES = 2 };
 
+// The selection reads the priorities a block at a time; the slots past the
+// last entry up to a whole block hold PRIORITY_NONE, lower than any.
+constexpr int PRIORITY_BLOCK = 4;
+constexpr int32_t PRIORITY_NONE = INT32_MIN;
+
 struct MovePicker {
     ScoredMove moves[MAX_MOVES];
+    int32_t priority[MAX_MOVES + PRIORITY_BLOCK];  // moves[i]'s in priority[i]
     int32_t cursor;
     int32_t size;
     bool prepared;      // the cursor's slot already holds the next entry

@@ -35,14 +35,24 @@ class MovePickerTest : public ::testing::Test {
         for (int i = 0; i < p.size; ++i) out.push_back(text(p.moves[i].move));
         return out;
     }
-    std::vector<ScoredMove> drain() {
-        std::vector<ScoredMove> out;
-        while (p.cursor < p.size) out.push_back(picker_next(b, p));
+    // An entry handed out, with the priority it was handed out by.
+    struct Picked {
+        Move move;
+        int see;
+        int priority;
+    };
+    Picked next() {
+        ScoredMove& s = picker_next(b, p);
+        return {s.move, s.see, p.priority[p.cursor - 1]};
+    }
+    std::vector<Picked> drain() {
+        std::vector<Picked> out;
+        while (p.cursor < p.size) out.push_back(next());
         return out;
     }
-    static std::vector<std::string> texts(const std::vector<ScoredMove>& v) {
+    static std::vector<std::string> texts(const std::vector<Picked>& v) {
         std::vector<std::string> out;
-        for (const ScoredMove& s : v) out.push_back(text(s.move));
+        for (const Picked& s : v) out.push_back(text(s.move));
         return out;
     }
     static int index_of(const std::vector<std::string>& v, const std::string& m) {
@@ -58,7 +68,7 @@ TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
     setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
     rec.tt_move = mv("d1d6");
     picker_init(b, p, PICK_ALL, &rec);
-    ScoredMove first = picker_next(b, p);
+    Picked first = next();
     EXPECT_EQ(text(first.move), "d1d6");
     EXPECT_EQ(first.see, SEE_UNKNOWN);
     EXPECT_EQ(first.priority, PRIORITY_HASH_MOVE);
@@ -66,7 +76,7 @@ TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
     // without the hash move the same capture comes after every quiet move
     rec.tt_move = MOVE_NONE;
     picker_init(b, p, PICK_ALL, &rec);
-    std::vector<ScoredMove> out = drain();
+    std::vector<Picked> out = drain();
     EXPECT_EQ(text(out.back().move), "d1d6");
     EXPECT_EQ(out.back().see, -920);
     EXPECT_EQ(out.back().priority, 25 * -920);
@@ -76,7 +86,7 @@ TEST_F(MovePickerTest, StoredCheckFieldDoesNotHideTheHashMove) {
     setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
     rec.tt_move = with_check(mv("d1b3"), CHECK_DIRECT);  // Qb3 gives no check
     picker_init(b, p, PICK_ALL, &rec);
-    ScoredMove first = picker_next(b, p);
+    Picked first = next();
     EXPECT_EQ(text(first.move), "d1b3");
     EXPECT_EQ(move_check(first.move), CHECK_NONE);  // the picker's own, not the stored one
 }
@@ -86,7 +96,7 @@ TEST_F(MovePickerTest, IllegalHashMoveIsNeverHandedOut) {
     rec.tt_move = make_move(sq("e2"), sq("e5"), PAWN, NO_PIECE, NO_PIECE, false);
     picker_init(b, p, PICK_ALL, &rec);
     EXPECT_EQ(p.size, 20);
-    for (const ScoredMove& s : drain()) EXPECT_LT(s.priority, PRIORITY_HASH_MOVE);
+    for (const Picked& s : drain()) EXPECT_LT(s.priority, PRIORITY_HASH_MOVE);
 }
 
 TEST_F(MovePickerTest, WinningCaptureBeforeKillersThenKillersInOrder) {
@@ -95,7 +105,7 @@ TEST_F(MovePickerTest, WinningCaptureBeforeKillersThenKillersInOrder) {
     rec.killer[1] = mv("e1f1");
     history[WHITE][PAWN][sq("e5")] = 1997;
     picker_init(b, p, PICK_ALL, &rec);
-    std::vector<ScoredMove> out = drain();
+    std::vector<Picked> out = drain();
     ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(text(out[0].move), "e4d5");
     EXPECT_EQ(out[0].see, 920);  // 1000 - 80, no exchange search
@@ -151,7 +161,7 @@ TEST_F(MovePickerTest, CaptureEstimateAgainstTheFirstKiller) {
         setup(c.fen);
         rec.killer[0] = mv("e1d1");
         picker_init(b, p, PICK_ALL, &rec);
-        std::vector<ScoredMove> out = drain();
+        std::vector<Picked> out = drain();
         std::vector<std::string> names = texts(out);
         int at = index_of(names, c.capture);
         ASSERT_GE(at, 0) << c.fen;
@@ -167,7 +177,7 @@ TEST_F(MovePickerTest, EvenExchangeRanksWithTheZeroHistoryQuietMoves) {
     setup("3rk3/8/8/8/8/8/8/3RK3 w - - 0 1");
     picker_init(b, p, PICK_ALL, &rec);
     std::vector<std::string> gen = generated();
-    std::vector<ScoredMove> out = drain();
+    std::vector<Picked> out = drain();
     EXPECT_EQ(texts(out), gen);
     int capture = index_of(texts(out), "d1d8");
     ASSERT_GE(capture, 0);
@@ -210,7 +220,11 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     p.prepared = false;
     p.checks_known = false;
     const int priorities[5] = {3, 5, 5, 1, 9};
-    for (int i = 0; i < 5; ++i) p.moves[i] = {list[i], SEE_UNKNOWN, priorities[i]};
+    for (int i = 0; i < 5; ++i) {
+        p.moves[i] = {list[i], SEE_UNKNOWN};
+        p.priority[i] = priorities[i];
+    }
+    for (int i = 5; i < 5 + PRIORITY_BLOCK; ++i) p.priority[i] = PRIORITY_NONE;
     const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
     const std::vector<std::vector<Move>> after = {
         {E, A, C, D, B}, {E, C, A, D, B}, {E, C, B, D, A}, {E, C, B, A, D}, {E, C, B, A, D},
@@ -221,6 +235,48 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
         EXPECT_EQ(p.cursor, k + 1);
         for (int i = 0; i < 5; ++i)
             EXPECT_TRUE(same_move(p.moves[i].move, after[k][i])) << "pick " << k + 1 << " slot " << i;
+    }
+}
+
+// The order the picker hands out is the textbook selection's: at each
+// request, swap the cursor's entry with every later one of a strictly
+// higher priority than it holds by then. Lists of every length up to the
+// 218 moves of one position, with priorities drawn from a narrow range (so
+// many tie, and the swaps decide their order) and from a wide one.
+TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
+    setup("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
+    Move list[MAX_MOVES];
+    int n = int(gen_moves(b, list) - list);
+    ASSERT_EQ(n, 218);
+    uint32_t seed = 12345;
+    auto draw = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range)) - range / 2;
+    };
+    for (int size = 1; size <= n; ++size) {
+        for (int range : {3, 40000}) {
+            std::vector<std::pair<Move, int>> textbook;
+            p.cursor = 0;
+            p.size = size;
+            p.prepared = false;
+            p.checks_known = false;
+            for (int i = 0; i < size; ++i) {
+                int priority = draw(range);
+                p.moves[i] = {list[i], SEE_UNKNOWN};
+                p.priority[i] = priority;
+                textbook.push_back({list[i], priority});
+            }
+            for (int i = size; i < size + PRIORITY_BLOCK; ++i) p.priority[i] = PRIORITY_NONE;
+            for (int c = 0; c < size; ++c)
+                for (int i = c + 1; i < size; ++i)
+                    if (textbook[i].second > textbook[c].second) std::swap(textbook[i], textbook[c]);
+            for (int c = 0; c < size; ++c) {
+                Picked got = next();
+                ASSERT_TRUE(same_move(got.move, textbook[c].first))
+                    << "size " << size << " range " << range << " request " << c + 1;
+                ASSERT_EQ(got.priority, textbook[c].second) << "size " << size << " request " << c + 1;
+            }
+        }
     }
 }
 
@@ -281,7 +337,7 @@ TEST_F(MovePickerTest, ChecksModeGeneratesEachQuietCheckOnce) {
         setup(c.fen);
         picker_init(b, p, PICK_CHECKS, &rec);
         EXPECT_EQ(generated(), c.expected) << c.name;
-        for (const ScoredMove& s : drain())
+        for (const Picked& s : drain())
             EXPECT_EQ(move_check(s.move), gives_check(b, s.move)) << c.name << " " << text(s.move);
     }
 }
