@@ -1,5 +1,6 @@
 // The benchmark: its listing, its signature total, and the start that
 // follows it. Each run takes seconds, so each program runs it once.
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -112,5 +113,45 @@ TEST(Bench, WideEntriesGiveTheSameTotalWithNullInput) {
     EXPECT_EQ(check_bench(lines, "korvale64"), Lines{});
     EXPECT_EQ(status, 0);
 }
+
+#ifdef KORVALE_COPIES
+// Runs program's bench from /dev/null with KORVALE_COPY set to copy.
+Lines bench_of_copy(const char* program, const char* copy, int& status) {
+    setenv("KORVALE_COPY", copy, 1);
+    EngineProcess e;
+    bool started = engine_start_from_file(e, program, "/dev/null", {"bench"});
+    unsetenv("KORVALE_COPY");
+    if (!started) {
+        status = -1;
+        return {};
+    }
+    Lines lines = engine_read_all(e, 10 * WAIT_MS);
+    status = engine_wait_exit(e, WAIT_MS);
+    engine_kill(e);
+    return lines;
+}
+
+// Every copy of the engine this processor runs gives the bench's listing,
+// in both programs.
+TEST(Bench, EveryCopyGivesTheSameListing) {
+    bool v3 = __builtin_cpu_supports("x86-64-v3");
+    for (const char* program : {korvale_path(), korvale64_path()})
+        for (const char* copy : {"x86-64", "x86-64-v3", "x86-64-v3-pext"}) {
+            if (std::string(copy) != "x86-64" && !v3) continue;
+            int status;
+            Lines lines = bench_of_copy(program, copy, status);
+            EXPECT_EQ(check_bench(lines, copy), Lines{}) << program;
+            EXPECT_EQ(status, 0) << program << " " << copy;
+        }
+}
+
+// A name that is no copy's ends the program at once, with nothing on its output.
+TEST(Bench, UnknownCopyEndsTheProgram) {
+    int status;
+    Lines lines = bench_of_copy(korvale_path(), "x86-64-v9", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(lines, Lines{});
+}
+#endif
 
 }  // namespace
