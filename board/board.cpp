@@ -53,6 +53,7 @@ void update_blockers(Board& b) {
 void update_attacks(Board& b) {
     GameState* st = b.st;
     Color us = b.turn;
+    st->attacks_known = 0;
     compute_attacks(b);
     st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
 }

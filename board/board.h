@@ -11,28 +11,32 @@
 #include "board/zobrist.h"
 #include "eval/psq.h"  // the state carries the running piece-square sums, which put_piece keeps
 
-// What a move cannot give back: copied whole onto the next slot by
-// play_move, so undo_move only moves pieces back and pops. The 64-bit
-// members are aligned to 8 by hand because the 32-bit x86 Linux ABI aligns
-// them to 4: the record then has one layout on every target.
+// What a move cannot give back, then the derived sets: the first part is
+// copied onto the next slot by play_move (which then recomputes the rest),
+// so undo_move only moves pieces back and pops. The 64-bit members are
+// aligned to 8 by hand because the 32-bit x86 Linux ABI aligns them to 4:
+// the record then has one layout on every target.
 struct GameState {
-    Square ep;                      // en passant square, NO_SQUARE when none
-    uint32_t crights;               // 1 White short, 2 White long, 4 Black short, 8 Black long
-    Move last_move;                 // the move that led here, 0 in a set-up position
-    alignas(8) uint64_t key;        // pieces and side to move
-    alignas(8) uint64_t pawn_key;   // pawns and both kings
-    alignas(8) Bitboard pinned;     // side to move's pieces pinned to their king
-    alignas(8) Bitboard dcheckers;  // side to move's pieces that would discover check
-    alignas(8) Bitboard attacked;   // squares the side not to move attacks
-    alignas(8) Bitboard checkers;   // pieces giving check to the side to move
+    Square ep;         // en passant square, NO_SQUARE when none
+    uint32_t crights;  // 1 White short, 2 White long, 4 Black short, 8 Black long
+    Move last_move;    // the move that led here, 0 in a set-up position
+    int32_t rule50;
+    alignas(8) uint64_t key;       // pieces and side to move
+    alignas(8) uint64_t pawn_key;  // pawns and both kings
     alignas(8) Bitboard occ;
     int32_t psq[2][2];     // [colour][phase]: material plus placement
     int32_t piece_psq[2];  // opening entries of the non-pawn pieces, king included
-    int32_t rule50;
+    // ---- derived: set after every move (the lean make leaves some to their readers)
+    alignas(8) Bitboard pinned;         // side to move's pieces pinned to their king
+    alignas(8) Bitboard dcheckers;      // side to move's pieces that would discover check
+    alignas(8) Bitboard attacked;       // squares the side not to move attacks
+    alignas(8) Bitboard checkers;       // pieces giving check to the side to move
     uint32_t attacks_known;             // bit c: attacks[c] is set (see need_attacks)
     alignas(8) Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
 };
-static_assert(offsetof(GameState, key) == 16 && offsetof(GameState, attacks) == 104 &&
+// The part a move copies.
+constexpr size_t STATE_COPIED = offsetof(GameState, pinned);
+static_assert(offsetof(GameState, key) == 16 && STATE_COPIED == 64 && offsetof(GameState, attacks) == 104 &&
                   sizeof(GameState) == 136,
               "GameState layout");
 
@@ -66,6 +70,27 @@ inline void put_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping) {
     st->psq[c][OPENING] += psq_table[OPENING][k][i];
     st->psq[c][ENDGAME] += psq_table[ENDGAME][k][i];
     if (k != PAWN) st->piece_psq[c] += psq_table[OPENING][k][i];
+}
+
+// Moves a piece of colour c and kind k from `from` to the empty square
+// `to`, the same way: what remove_piece and put_piece do, in one step.
+inline void shift_piece(Board& b, Color c, Piece k, Square from, Square to, bool bookkeeping) {
+    assert(k >= PAWN && k <= KING && (b.piece_bb[c][k] & bit[from]) && b.piece_on[to] == NO_PIECE);
+    Bitboard both = bit[from] | bit[to];
+    b.piece_bb[c][k] ^= both;
+    b.all[c] ^= both;
+    b.piece_on[from] = NO_PIECE;
+    b.piece_on[to] = k;
+    if (!bookkeeping) return;
+    GameState* st = b.st;
+    st->occ ^= both;
+    uint64_t z = zobrist_psq[c][k][from] ^ zobrist_psq[c][k][to];
+    st->key ^= z;
+    if (k == PAWN || k == KING) st->pawn_key ^= z;
+    int f = psq_index(c, from), t = psq_index(c, to);
+    st->psq[c][OPENING] += psq_table[OPENING][k][t] - psq_table[OPENING][k][f];
+    st->psq[c][ENDGAME] += psq_table[ENDGAME][k][t] - psq_table[ENDGAME][k][f];
+    if (k != PAWN) st->piece_psq[c] += psq_table[OPENING][k][t] - psq_table[OPENING][k][f];
 }
 
 // Takes the piece off s, the same way.

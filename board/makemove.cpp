@@ -3,12 +3,12 @@
 #include <cassert>
 #include <cstring>
 
-// Everything but the derived sets.
+// The copied part of the state and the pieces: everything but the derived sets.
 [[gnu::always_inline]] static inline void move_pieces(Board& b, Move m) {
     Color us = b.turn, them = ~us;
     assert(b.st + 1 < b.states + STATE_STACK_SIZE);
     assert(is_null_move(m) || (b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)])));
-    std::memcpy(b.st + 1, b.st, sizeof(GameState));
+    std::memcpy(b.st + 1, b.st, STATE_COPIED);
     GameState* st = ++b.st;
     st->rule50++;
     st->last_move = m;
@@ -22,8 +22,12 @@
             st->rule50 = 0;
             remove_piece(b, them, capture, to, true);
         }
-        remove_piece(b, us, piece, from, true);
-        put_piece(b, us, promo != NO_PIECE ? promo : piece, to, true);
+        if (promo == NO_PIECE) {
+            shift_piece(b, us, piece, from, to, true);
+        } else {
+            remove_piece(b, us, piece, from, true);
+            put_piece(b, us, promo, to, true);
+        }
 
         if (piece != PAWN) {
             st->ep = NO_SQUARE;
@@ -31,8 +35,7 @@
                 b.king_sq[us] = to;
                 if (is_castling(m)) {
                     const Castling& c = CASTLINGS[castling_index(us, m)];
-                    remove_piece(b, us, ROOK, c.rook_from, true);
-                    put_piece(b, us, ROOK, c.rook_to, true);
+                    shift_piece(b, us, ROOK, c.rook_from, c.rook_to, true);
                 }
             }
         } else {
@@ -73,15 +76,18 @@ void undo_move(Board& b) {
     if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);
         Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
-        remove_piece(b, us, promo != NO_PIECE ? promo : piece, to, false);
-        put_piece(b, us, piece, from, false);
+        if (promo == NO_PIECE) {
+            shift_piece(b, us, piece, to, from, false);
+        } else {
+            remove_piece(b, us, promo, to, false);
+            put_piece(b, us, piece, from, false);
+        }
         if (capture != NO_PIECE) put_piece(b, them, capture, to, false);
         if (piece == KING) {
             b.king_sq[us] = from;
             if (is_castling(m)) {
                 const Castling& c = CASTLINGS[castling_index(us, m)];
-                remove_piece(b, us, ROOK, c.rook_to, false);
-                put_piece(b, us, ROOK, c.rook_from, false);
+                shift_piece(b, us, ROOK, c.rook_to, c.rook_from, false);
             }
         } else if (move_is_ep(m)) {
             put_piece(b, them, PAWN, ep_victim(us, to), false);
