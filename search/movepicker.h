@@ -2,6 +2,8 @@
 // it, and hands out the best remaining move on each request.
 #pragma once
 
+#include <cassert>
+
 #include "board/board.h"
 #include "movegen/check.h"
 #include "search/stack.h"
@@ -56,6 +58,12 @@ int see_estimate(const Board& b, Move m);
 inline int entry_see(const Board& b, ScoredMove& e) {
     if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, e.move);
     return e.see;
+}
+// The check kind of the move in slot i, not handed out yet; the node's
+// check squares are set from its first request on.
+inline int entry_check(const Board& b, const MovePicker& p, int i) {
+    assert(p.checks_known);
+    return gives_check(b, p.moves[i].move, p.checks);
 }
 // Quiet moves of knights, bishops, rooks and queens that give check.
 Move* gen_quiet_checks(const Board& b, Move* list);

@@ -46,6 +46,49 @@ static bool is_root_excluded(Move m) {
 // Written here, by the killers-and-history step; read by the picker.
 int32_t history[2][6][64];
 
+// A skipped move and the ones after it. Until a node plays a move, its
+// bound and its static evaluation stay as they are, so whether a move left
+// in the picker would be skipped too depends on that move alone (its check
+// kind, gain and estimate), not on when it would be handed out. Where
+// every one would be, the node need not hand them out: the score they
+// would have raised best to is their largest, in any order, and nothing
+// else they touch is read (the current move is overwritten before any use).
+
+// qsearch out of check: delta pruning, or a losing estimate without a
+// discovered check. Sets best as the moves left would have.
+static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_eval, int a, int& best) {
+    int raised = best;
+    for (int i = mp.cursor; i < mp.size; ++i) {
+        Move m = mp.moves[i].move;
+        int check = entry_check(b, mp, i);
+        if (!pv && check == CHECK_NONE) {
+            int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
+            if (optimistic <= a) {
+                if (optimistic > raised) raised = optimistic;
+                continue;
+            }
+        }
+        if (check < CHECK_DISCOVERED && entry_see(b, mp.moves[i]) < 0) continue;
+        return false;
+    }
+    best = raised;
+    return true;
+}
+
+// The main search at the last ply: futility, for moves that give no check
+// (none is important: a node with moves left has more than one).
+static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int a, int& best) {
+    int raised = best;
+    for (int i = mp.cursor; i < mp.size; ++i) {
+        Move m = mp.moves[i].move;
+        int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
+        if (optimistic > a || entry_check(b, mp, i) != CHECK_NONE) return false;
+        if (optimistic > raised) raised = optimistic;
+    }
+    best = raised;
+    return true;
+}
+
 static int clamp_history(int h) {
     return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h;
 }
@@ -103,10 +146,14 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
                 int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
                 if (optimistic <= a) {
                     if (optimistic > best) best = optimistic;
+                    if (rest_is_skipped(b, mp, pv, static_eval, a, best)) break;
                     continue;
                 }
             }
-            if (check < CHECK_DISCOVERED && entry_see(b, e) < 0) continue;
+            if (check < CHECK_DISCOVERED && entry_see(b, e) < 0) {
+                if (rest_is_skipped(b, mp, pv, static_eval, a, best)) break;
+                continue;
+            }
         } else if (best > -MATE_BOUND && !move_is_quiet(m) && check < CHECK_DISCOVERED &&
                    entry_see(b, e) < 0) {
             continue;  // once a mate is avoided, losing tactical evasions are skipped
@@ -239,6 +286,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
             if (optimistic <= a) {
                 if (optimistic > best) best = optimistic;
+                if (rest_is_futile(b, mp, static_eval, a, best)) break;
                 continue;
             }
         }
