@@ -1,10 +1,13 @@
 #include "search/movepicker.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
 
-#if defined(__SSE4_1__)
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE4_1__)
 #include <smmintrin.h>
 #endif
 
@@ -97,7 +100,51 @@ struct Records {
     size_t count;
 };
 
-#if defined(__SSE4_1__)
+#if defined(__AVX2__)
+// The set lanes of each record mask of eight, lowest first, one byte each.
+static constexpr std::array<uint64_t, 256> record_lanes() {
+    std::array<uint64_t, 256> lanes{};
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        unsigned n = 0;
+        for (unsigned lane = 0; lane < 8; ++lane)
+            if (mask >> lane & 1) lanes[mask] |= uint64_t(lane) << (8 * n++);
+    }
+    return lanes;
+}
+
+// Eight priorities at a time: within a block the running maximum takes
+// three steps, a slot is a record where its priority beats the maximum of
+// the best so far and the block's slots before it, and the records' slots
+// are appended from a table by the block's record mask. No branch depends
+// on a comparison.
+static void find_records(const MovePicker& p, int c, Records& r) {
+    static constexpr std::array<uint64_t, 256> LANES = record_lanes();
+    const __m256i none = _mm256_set1_epi32(PRIORITY_NONE);
+    const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6),
+                  up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5),
+                  up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3), last = _mm256_set1_epi32(7);
+    size_t k = 0;
+    __m256i best = _mm256_set1_epi32(p.priority[c]);
+    for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.priority + block));
+        // each lane moved up by 1, 2 or 4, the lanes left empty PRIORITY_NONE
+        __m256i running =
+            _mm256_max_epi32(v, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(v, up1), 0xFE));
+        running = _mm256_max_epi32(running,
+                                   _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up2), 0xFC));
+        running = _mm256_max_epi32(running,
+                                   _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up4), 0xF0));
+        __m256i before =
+            _mm256_max_epi32(best, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up1), 0xFE));
+        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
+        uint64_t slots = LANES[mask] + uint64_t(block) * 0x0101010101010101u;
+        std::memcpy(r.slot + k, &slots, sizeof slots);
+        k += unsigned(std::popcount(mask));
+        best = _mm256_max_epi32(best, _mm256_permutevar8x32_epi32(running, last));
+    }
+    r.count = k;
+}
+#elif defined(__SSE4_1__)
 // Four priorities at a time: within a block the running maximum takes two
 // steps, a slot is a record where its priority beats the maximum of the
 // best so far and the block's slots before it, and the records' slots are
@@ -152,18 +199,22 @@ static void select_next(MovePicker& p, int c) {
     Records r;
     find_records(p, c, r);
     if (!r.count) return;
-    ScoredMove carried = p.moves[c];
+    // an entry moves as one 8-byte word
+    static_assert(sizeof(ScoredMove) == sizeof(uint64_t), "ScoredMove is a word");
+    uint64_t carried;
+    std::memcpy(&carried, &p.moves[c], sizeof carried);
     int32_t carried_priority = p.priority[c];
     for (size_t j = 0; j < r.count; ++j) {
         int i = r.slot[j];
-        ScoredMove t = p.moves[i];
+        uint64_t t;
+        std::memcpy(&t, &p.moves[i], sizeof t);
         int32_t tp = p.priority[i];
-        p.moves[i] = carried;
+        std::memcpy(&p.moves[i], &carried, sizeof carried);
         p.priority[i] = carried_priority;
         carried = t;
         carried_priority = tp;
     }
-    p.moves[c] = carried;
+    std::memcpy(&p.moves[c], &carried, sizeof carried);
     p.priority[c] = carried_priority;
 }
 

@@ -15,9 +15,14 @@ struct ScoredMove {
 
 enum PickMode : int { PICK_ALL = 0, PICK_CHECKS = 1, PICK_CAPTURES = 2 };
 
-// The selection reads the priorities a block at a time; the slots past the
-// last entry up to a whole block hold PRIORITY_NONE, lower than any.
+// The selection reads the priorities a block at a time (eight with AVX2,
+// else four); the slots past the last entry up to a whole block hold
+// PRIORITY_NONE, lower than any.
+#if defined(__AVX2__)
+constexpr int PRIORITY_BLOCK = 8;
+#else
 constexpr int PRIORITY_BLOCK = 4;
+#endif
 constexpr int32_t PRIORITY_NONE = INT32_MIN;
 
 struct MovePicker {
