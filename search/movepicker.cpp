@@ -123,7 +123,10 @@ static void find_records(const MovePicker& p, int c, Records& r) {
     const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6),
                   up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5),
                   up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3), last = _mm256_set1_epi32(7);
-    size_t k = 0;
+    // the masks first, the slots after: appending a block's slots needs the
+    // count so far, which would chain every block to the one before
+    uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
+    int blocks = 0;
     __m256i best = _mm256_set1_epi32(p.priority[c]);
     for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.priority + block));
@@ -136,11 +139,14 @@ static void find_records(const MovePicker& p, int c, Records& r) {
                                    _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up4), 0xF0));
         __m256i before =
             _mm256_max_epi32(best, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up1), 0xFE));
-        unsigned mask = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
-        uint64_t slots = LANES[mask] + uint64_t(block) * 0x0101010101010101u;
-        std::memcpy(r.slot + k, &slots, sizeof slots);
-        k += unsigned(std::popcount(mask));
+        masks[blocks++] = uint8_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
         best = _mm256_max_epi32(best, _mm256_permutevar8x32_epi32(running, last));
+    }
+    size_t k = 0;
+    for (int i = 0; i < blocks; ++i) {
+        uint64_t slots = LANES[masks[i]] + uint64_t(c + 1 + i * PRIORITY_BLOCK) * 0x0101010101010101u;
+        std::memcpy(r.slot + k, &slots, sizeof slots);
+        k += unsigned(std::popcount(unsigned(masks[i])));
     }
     r.count = k;
 }
@@ -159,18 +165,24 @@ static void find_records(const MovePicker& p, int c, Records& r) {
         0x00000000, 0x00000000, 0x00000001, 0x00000100, 0x00000002, 0x00000200, 0x00000201, 0x00020100,
         0x00000003, 0x00000300, 0x00000301, 0x00030100, 0x00000302, 0x00030200, 0x00030201, 0x03020100,
     };
-    size_t k = 0;
+    // the masks first, the slots after: appending a block's slots needs the
+    // count so far, which would chain every block to the one before
+    uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
+    int blocks = 0;
     __m128i best = _mm_set1_epi32(p.priority[c]);
     for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.priority + block));
         __m128i running = _mm_max_epi32(v, _mm_or_si128(_mm_slli_si128(v, 4), none1));
         running = _mm_max_epi32(running, _mm_or_si128(_mm_slli_si128(running, 8), none2));
         __m128i before = _mm_max_epi32(best, _mm_or_si128(_mm_slli_si128(running, 4), none1));
-        unsigned mask = unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, before))));
-        uint32_t slots = LANES[mask] + uint32_t(block) * 0x01010101u;
-        std::memcpy(r.slot + k, &slots, sizeof slots);
-        k += unsigned(std::popcount(mask));
+        masks[blocks++] = uint8_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, before))));
         best = _mm_max_epi32(best, _mm_shuffle_epi32(running, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    size_t k = 0;
+    for (int i = 0; i < blocks; ++i) {
+        uint32_t slots = LANES[masks[i]] + uint32_t(c + 1 + i * PRIORITY_BLOCK) * 0x01010101u;
+        std::memcpy(r.slot + k, &slots, sizeof slots);
+        k += unsigned(std::popcount(unsigned(masks[i])));
     }
     r.count = k;
 }
