@@ -56,6 +56,21 @@ void play_move(Board& b, Move m) {
     update_derived(b);
 }
 
+void play_move_to_generate(Board& b, Move m) {
+    move_pieces(b, m);
+    GameState* st = b.st;
+    Color us = b.turn;
+#ifndef NDEBUG
+    // a reader that comes too early goes visibly wrong
+    st->dcheckers = ~Bitboard(0);
+    std::memset(st->attacks[us], 0xFF, sizeof st->attacks[us]);
+#endif
+    st->attacks_known = 0;
+    st->pinned = line_blockers(b, true, us);
+    compute_attacks_of(b, ~us);
+    st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
+}
+
 void play_move_lean(Board& b, Move m) {
     move_pieces(b, m);
     GameState* st = b.st;

@@ -6,6 +6,11 @@
 
 // Plays a legal move (or the null move) for the side to move.
 void play_move(Board& b, Move m);
+// Plays m and sets only what move generation reads: the pinned pieces, the
+// squares the enemy attacks and the checkers; the discovery candidates and
+// the side to move's own attack sets are left unset (need_attacks gives
+// the latter). For perft, which generates at every node and evaluates none.
+void play_move_to_generate(Board& b, Move m);
 // The search's lean make of a move that carries its check kind (as the
 // picker hands it out; the null move gives none): the checkers come from
 // that kind, the pinned pieces and discovery candidates are left unset until

@@ -1,5 +1,7 @@
 #include "movegen/movegen.h"
 
+#include <bit>
+
 bool underpromotions = false;
 
 // The moves of one non-pawn piece from f to the squares in to_set. A
@@ -40,23 +42,37 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
     return list;
 }
 
-Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list) {
+// The squares the side to move's pawns reach: by a push, a double push, a
+// capture towards file a and one towards file h (the en passant square
+// counts as an enemy). Pins and en passant's own test are the caller's.
+struct PawnReach {
+    Bitboard push, dbl, west, east;
+};
+
+static inline PawnReach pawn_reach(const Board& b) {
     Color us = b.turn;
     Bitboard pawns = b.piece_bb[us][PAWN];
     Bitboard occ = b.st->occ;
     Bitboard enemies = b.all[~us] | (b.st->ep < NO_SQUARE ? bit[b.st->ep] : 0);
-    Bitboard push, dbl, west, east;
+    PawnReach r;
     if (us == WHITE) {
-        push = (pawns << 8) & ~occ;
-        dbl = ((((pawns & start_rank[WHITE]) << 8) & ~occ) << 8) & ~occ;
-        west = ((pawns & ~file_bb[0]) << 7) & enemies;
-        east = ((pawns & ~file_bb[7]) << 9) & enemies;
+        r.push = (pawns << 8) & ~occ;
+        r.dbl = ((((pawns & start_rank[WHITE]) << 8) & ~occ) << 8) & ~occ;
+        r.west = ((pawns & ~file_bb[0]) << 7) & enemies;
+        r.east = ((pawns & ~file_bb[7]) << 9) & enemies;
     } else {
-        push = (pawns >> 8) & ~occ;
-        dbl = ((((pawns & start_rank[BLACK]) >> 8) & ~occ) >> 8) & ~occ;
-        west = ((pawns & ~file_bb[0]) >> 9) & enemies;
-        east = ((pawns & ~file_bb[7]) >> 7) & enemies;
+        r.push = (pawns >> 8) & ~occ;
+        r.dbl = ((((pawns & start_rank[BLACK]) >> 8) & ~occ) >> 8) & ~occ;
+        r.west = ((pawns & ~file_bb[0]) >> 9) & enemies;
+        r.east = ((pawns & ~file_bb[7]) >> 7) & enemies;
     }
+    return r;
+}
+
+Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list) {
+    Color us = b.turn;
+    Bitboard pawns = b.piece_bb[us][PAWN];
+    auto [push, dbl, west, east] = pawn_reach(b);
     const int up = us == WHITE ? 8 : -8;
     const int from_west_target = us == WHITE ? -7 : 9;  // origin of a capture towards file a
     const int from_east_target = us == WHITE ? -9 : 7;
@@ -126,4 +142,44 @@ Move* gen_moves(const Board& b, Move* list) {
     list = gen_castling(b, list);
     list = gen_piece_moves(b, targets, list, true);
     return gen_pawn_moves(b, targets, list);
+}
+
+int count_moves(const Board& b) {
+    Move list[MAX_MOVES];
+    if (b.st->checkers) return int(gen_evasions(b, list) - list);
+    Color us = b.turn;
+    const Bitboard* own = b.piece_bb[us];
+    Bitboard targets = ~b.all[us], occ = b.st->occ, pinned = b.st->pinned;
+    Square k = b.king_sq[us];
+    int n = int(gen_castling(b, list) - list);
+    // a piece's moves are its targets, a pinned one's those on its line
+    auto reach = [&](Square f, Bitboard to_set) {
+        if (pinned & bit[f]) to_set &= ray_beyond[k][f];
+        return std::popcount(to_set);
+    };
+    for (Bitboard from_set = own[KNIGHT]; from_set;) {
+        Square f = pop_lsb(from_set);
+        n += reach(f, knight_att[f] & targets);
+    }
+    for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        n += reach(f, rook_attacks(f, occ) & targets);
+    }
+    for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        n += reach(f, bishop_attacks(f, occ) & targets);
+    }
+    n += std::popcount(king_att[k] & targets & ~b.st->attacked);
+    // pawns by their reach, each promotion fanning out; a pinned pawn or
+    // an en passant capture, with tests of their own, by generation
+    if ((own[PAWN] & pinned) || b.st->ep < NO_SQUARE) return n + int(gen_pawn_moves(b, targets, list) - list);
+    auto [push, dbl, west, east] = pawn_reach(b);
+    Bitboard promoting = promotion_rank[us];
+    int fan = underpromotions ? 4 : 2;
+    // two pawns may take on one square: each set counts on its own
+    n += std::popcount(push & ~promoting) + std::popcount(dbl) + std::popcount(west & ~promoting) +
+         std::popcount(east & ~promoting);
+    n += fan * (std::popcount(push & promoting) + std::popcount(west & promoting) +
+                std::popcount(east & promoting));
+    return n;
 }

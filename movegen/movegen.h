@@ -68,3 +68,6 @@ Move* gen_evasions(const Board& b, Move* list);
 Move* gen_castling(const Board& b, Move* list);
 // All legal moves: evasions in check, else castling, pieces, pawns.
 Move* gen_moves(const Board& b, Move* list);
+// How many moves gen_moves writes, mostly without writing them: perft's
+// last ply, where only the number is wanted.
+int count_moves(const Board& b);

@@ -16,6 +16,7 @@ static void print_root_move(const Board& b, Move m, const uint64_t* count) {
 }
 
 uint64_t perft(Board& b, unsigned depth, int ply) {
+    if (depth < 2 && ply > 0) return uint64_t(count_moves(b));
     Move list[MAX_MOVES];
     Move* end = gen_moves(b, list);
     if (depth < 2) {
@@ -25,7 +26,7 @@ uint64_t perft(Board& b, unsigned depth, int ply) {
     }
     uint64_t total = 0;
     for (Move* m = list; m != end; ++m) {
-        play_move(b, *m);
+        play_move_to_generate(b, *m);
         uint64_t n = perft(b, depth - 1, ply + 1);
         total += n;
         undo_move(b);

@@ -236,3 +236,30 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
         }
     }
 }
+
+// count_moves gives the number gen_moves writes, in every position of the
+// reference set and two plies beyond it, made as perft makes them, with and
+// without the underpromotions: perft counts its last ply by it.
+TEST(MoveGen, CountMatchesTheGeneratedList) {
+    struct Walk {
+        static void check(Board& b, int plies, const std::string& where) {
+            Move list[MAX_MOVES];
+            Move* end = gen_moves(b, list);
+            ASSERT_EQ(count_moves(b), int(end - list)) << where;
+            if (plies == 0) return;
+            for (Move* p = list; p != end; ++p) {
+                play_move_to_generate(b, *p);
+                check(b, plies - 1, where + " " + text(*p));
+                undo_move(b);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    };
+    for (bool under : {false, true}) {
+        ScopedUnderpromotions switched(under);
+        for (const std::string& fen : load_fens()) {
+            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+            Walk::check(board, 2, fen + (under ? " (underpromotions)" : ""));
+        }
+    }
+}
