@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "eval/cache.h"
 #include "eval/pawns.h"
 
 // The phase blend below must round every step to single precision, as SSE
@@ -133,7 +134,7 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
 // Both colours' halves: the running sums (or the kings' placement alone
 // with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b) {
+[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b, EvalCache& cache) {
     const GameState* st = b.st;
     PhaseScore s;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
@@ -154,22 +155,25 @@ template <bool HW_POPCOUNT>
     eval_pieces<HW_POPCOUNT>(b, BLACK, s);
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
-    eval_passers(b, s, eval_pawns(b, s));
+    eval_passers(b, s, eval_pawns(b, cache.pawns, s));
     return s;
 }
 
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+[[gnu::always_inline]] inline int evaluate_with(const Board& b, EvalCache& cache) {
     const GameState* st = b.st;
-    return blend_halves(halves_with<HW_POPCOUNT>(b), st->piece_psq[WHITE] + st->piece_psq[BLACK], b.turn);
+    return blend_halves(halves_with<HW_POPCOUNT>(b, cache), st->piece_psq[WHITE] + st->piece_psq[BLACK],
+                        b.turn);
 }
 
-PhaseScore evaluate_halves(const Board& b) { return halves_with<false>(b); }
+PhaseScore evaluate_halves(const Board& b, EvalCache& cache) { return halves_with<false>(b, cache); }
 
-int evaluate_portable(const Board& b) { return evaluate_with<false>(b); }
+int evaluate_portable(const Board& b, EvalCache& cache) { return evaluate_with<false>(b, cache); }
 
 #ifdef KORVALE_EVAL_DISPATCH
-__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b) { return evaluate_with<true>(b); }
+__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b, EvalCache& cache) {
+    return evaluate_with<true>(b, cache);
+}
 
 // Asked once, before main; the branch then always goes the same way.
 static const bool cpu_has_popcnt = [] {
@@ -177,7 +181,9 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
+int evaluate(const Board& b, EvalCache& cache) {
+    return cpu_has_popcnt ? evaluate_popcnt(b, cache) : evaluate_portable(b, cache);
+}
 #else
-int evaluate(const Board& b) { return evaluate_portable(b); }
+int evaluate(const Board& b, EvalCache& cache) { return evaluate_portable(b, cache); }
 #endif

@@ -11,10 +11,12 @@ struct PhaseScore {
     int16_t endgame[2];
 };
 
-// The side to move's score.
-int evaluate(const Board& b);
+struct EvalCache;
+
+// The side to move's score. cache is the calling thread's (eval/cache.h).
+int evaluate(const Board& b, EvalCache& cache);
 // Both colours' opening and endgame halves, before the blend.
-PhaseScore evaluate_halves(const Board& b);
+PhaseScore evaluate_halves(const Board& b, EvalCache& cache);
 
 // The side to move's lead in each half, blended by the non-pawn material
 // (both sides' piece_psq sums): PHASE_TOTAL or more reads the opening lead,
@@ -37,9 +39,9 @@ PhaseScore evaluate_halves(const Board& b);
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define KORVALE_EVAL_DISPATCH 1
 // The copy that counts by instruction: only for a processor that has it.
-int evaluate_popcnt(const Board& b);
+int evaluate_popcnt(const Board& b, EvalCache& cache);
 #endif
 // The evaluation as the build's target counts.
-int evaluate_portable(const Board& b);
+int evaluate_portable(const Board& b, EvalCache& cache);
 // Pawnless material with which neither side can usually win.
 bool drawish_material(const Board& b);

@@ -1,0 +1,92 @@
+#include "search/threads.h"
+
+#include <cstring>
+#include <new>
+
+#include "platform/platform.h"
+#include "search/limits.h"
+#include "search/search.h"
+
+Worker main_worker;
+
+// Helper k's record is helpers[k - 1], made on demand and kept between
+// searches with its caches.
+static Worker* helpers[MAX_THREADS - 1];
+static int helpers_made = 0;
+static Thread helper_threads[MAX_THREADS - 1];
+static int helpers_running = 0;  // started by the last helpers_start, until the next
+static bool helpers_joined = true;
+static int helper_max_depth = 1;
+
+int threads_resize(int count) {
+    count = count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count;
+    helpers_running = 0;  // the last search's counts go with its records
+    while (helpers_made > count - 1) {
+        delete helpers[--helpers_made];
+        helpers[helpers_made] = nullptr;
+    }
+    while (helpers_made < count - 1) {
+        // value-initialised: the caches start empty
+        Worker* w = new (std::nothrow) Worker();
+        if (!w) break;
+        w->id = helpers_made + 1;
+        helpers[helpers_made++] = w;
+    }
+    return helpers_made + 1;
+}
+
+void threads_free() { threads_resize(1); }
+
+void worker_reset(Worker& w, const Board& root) {
+    copy_board(w.board, root);
+    std::memset(w.stack, 0, sizeof w.stack);
+    std::memset(w.history, 0, sizeof w.history);
+    w.nodes = 0;
+    w.nodes_published.store(0, std::memory_order_relaxed);
+    w.root_settled = false;
+    w.root_excluded_count = 0;
+}
+
+// A helper's iterations: the main thread's deepening without its output.
+// Odd helpers start a ply deeper than the even ones, so that the threads do
+// not all search the same depth in step: a helper that finishes a depth the
+// main thread is still on has stored the answers that the main thread's
+// remaining moves then find in the table. A helper stops deepening where the
+// main thread would, at the depth cap or when the root is settled.
+static void helper_run(void* record) {
+    Worker& w = *static_cast<Worker*>(record);
+    for (int depth = 1 + (w.id & 1); !stopped() && depth <= helper_max_depth; ++depth) {
+        w.root_settled = false;
+        search(w, -INF, INF, depth, 0, true, w.stack);
+        if (!stopped() && w.root_settled) break;
+    }
+    w.nodes_published.store(w.nodes, std::memory_order_relaxed);
+}
+
+int helpers_start(const Board& root, int threads, int max_depth) {
+    helper_max_depth = max_depth;
+    helpers_running = 0;
+    int wanted = threads - 1 < helpers_made ? threads - 1 : helpers_made;
+    for (int k = 0; k < wanted; ++k) {
+        worker_reset(*helpers[k], root);
+        // a thread the system refuses leaves the search to those started
+        if (!thread_start(helper_threads[k], helper_run, helpers[k])) break;
+        helpers_running = k + 1;
+    }
+    helpers_joined = helpers_running == 0;
+    return helpers_running + 1;
+}
+
+void helpers_stop() {
+    if (helpers_joined) return;
+    search_stop = true;
+    for (int k = 0; k < helpers_running; ++k) thread_join(helper_threads[k]);
+    helpers_joined = true;
+}
+
+uint64_t nodes_total(const Worker& main) {
+    uint64_t total = main.nodes;
+    for (int k = 0; k < helpers_running; ++k)
+        total += helpers[k]->nodes_published.load(std::memory_order_relaxed);
+    return total;
+}
