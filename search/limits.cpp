@@ -13,12 +13,14 @@ bool input_polling = true;
 
 void stop_test(Worker& w) {
     w.nodes_published.store(w.nodes, std::memory_order_relaxed);
-    // the helpers stop when the main thread says: it alone reads the clock
-    // and the input, and it has begun its first iteration before any limit
-    // can end the search
-    if (w.id != 0) return;
-    if (node_limit && nodes_total(w) >= node_limit) search_stop = true;
-    else poll_input();
+    if (w.id == 0) {
+        if (node_limit && nodes_total(w) >= node_limit) search_stop = true;
+        else poll_input();
+    } else if (node_limit && published_nodes_reach(node_limit)) {
+        // the clock and the input are the main thread's alone; the node
+        // limit every thread tests, so that none runs far past it
+        search_stop = true;
+    }
 }
 
 void poll_input() {

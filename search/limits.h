@@ -1,5 +1,6 @@
-// Search limits and the input poll: the search notices its node and time
-// budget, and commands that arrive, every 512 nodes of the main thread.
+// Search limits and the input poll: every 512 nodes a search thread tests
+// the node budget, and the main thread the time budget and the commands
+// that have arrived.
 #pragma once
 
 #include <atomic>
@@ -28,9 +29,9 @@ extern LineHandler poll_line_handler;
 extern bool input_polling;
 
 // The check count_node makes every 512 nodes. Every thread publishes its
-// count; the main thread then stops the search at the node limit (all
-// threads' nodes), else when the time is up, else runs every command line
-// already waiting.
+// count and stops the search at the node limit (all threads' nodes); the
+// main thread otherwise stops it when the time is up, else runs every
+// command line already waiting.
 void stop_test(Worker& w);
 // The check of the time and of the input (stop_test's last two).
 void poll_input();

@@ -64,7 +64,9 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
     if (lines < 1) lines = 1;
 
     // the helpers search without left-out moves, for the first line
-    helpers_start(b, threads, max_depth);
+    if (int refused = helpers_start(b, threads, max_depth))
+        printf("think(): the system refused %d of the %d search threads, searching with the others\n",
+               refused, threads);
     Move result = MOVE_NONE, result_reply = MOVE_NONE;
     int order[MAX_MOVES];
     for (int depth = 1; !stopped() && depth <= max_depth; ++depth) {

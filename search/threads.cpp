@@ -14,8 +14,11 @@ Worker main_worker;
 static Worker* helpers[MAX_THREADS - 1];
 static int helpers_made = 0;
 static Thread helper_threads[MAX_THREADS - 1];
-static int helpers_running = 0;  // started by the last helpers_start, until the next
-static bool helpers_joined = true;
+// The helpers of the last search, set before the first of them starts and
+// kept until the next search: the threads' sums read it. Those of them
+// that the system refused a thread count 0 nodes.
+static int helpers_running = 0;
+static int helpers_started = 0;  // of those, the ones with a thread, until joined
 static int helper_max_depth = 1;
 
 int threads_resize(int count) {
@@ -65,23 +68,21 @@ static void helper_run(void* record) {
 
 int helpers_start(const Board& root, int threads, int max_depth) {
     helper_max_depth = max_depth;
-    helpers_running = 0;
-    int wanted = threads - 1 < helpers_made ? threads - 1 : helpers_made;
-    for (int k = 0; k < wanted; ++k) {
-        worker_reset(*helpers[k], root);
-        // a thread the system refuses leaves the search to those started
-        if (!thread_start(helper_threads[k], helper_run, helpers[k])) break;
-        helpers_running = k + 1;
-    }
-    helpers_joined = helpers_running == 0;
-    return helpers_running + 1;
+    helpers_running = threads - 1 < helpers_made ? threads - 1 : helpers_made;
+    for (int k = 0; k < helpers_running; ++k) worker_reset(*helpers[k], root);
+    // a thread the system refuses leaves the search to those started
+    helpers_started = 0;
+    while (helpers_started < helpers_running &&
+           thread_start(helper_threads[helpers_started], helper_run, helpers[helpers_started]))
+        ++helpers_started;
+    return helpers_running - helpers_started;
 }
 
 void helpers_stop() {
-    if (helpers_joined) return;
+    if (!helpers_started) return;
     search_stop = true;
-    for (int k = 0; k < helpers_running; ++k) thread_join(helper_threads[k]);
-    helpers_joined = true;
+    for (int k = 0; k < helpers_started; ++k) thread_join(helper_threads[k]);
+    helpers_started = 0;
 }
 
 uint64_t nodes_total(const Worker& main) {
@@ -89,4 +90,12 @@ uint64_t nodes_total(const Worker& main) {
     for (int k = 0; k < helpers_running; ++k)
         total += helpers[k]->nodes_published.load(std::memory_order_relaxed);
     return total;
+}
+
+bool published_nodes_reach(uint64_t limit) {
+    uint64_t total = main_worker.nodes_published.load(std::memory_order_relaxed);
+    if (total == 0) return false;
+    for (int k = 0; k < helpers_running; ++k)
+        total += helpers[k]->nodes_published.load(std::memory_order_relaxed);
+    return total >= limit;
 }

@@ -28,7 +28,8 @@ void worker_reset(Worker& w, const Board& root);
 
 // Starts up to threads - 1 helpers (as many as have records and the system
 // lets start), each deepening from root up to max_depth until the search
-// stops. Returns the number of threads searching, the main one included.
+// stops. Returns the number of helpers with a record that the system
+// refused a thread (0 normally).
 int helpers_start(const Board& root, int threads, int max_depth);
 // Stops the helpers (search_stop) and waits until each has ended.
 void helpers_stop();
@@ -37,3 +38,8 @@ void helpers_stop();
 // (main's) and the helpers' as they last published them (all of them once
 // the helpers have stopped). For the main thread.
 uint64_t nodes_total(const Worker& main);
+// Whether the search's nodes, as each of its threads last published them,
+// reach limit; false until the main thread has published a count, so that
+// its first iteration is under way before a helper can end the search. For
+// the helpers.
+bool published_nodes_reach(uint64_t limit);

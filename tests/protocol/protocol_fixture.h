@@ -176,6 +176,13 @@ struct EngineSession : ::testing::Test {
         return until("bestmove");
     }
 
+    // The uci line of the named option.
+    std::string option_line(const std::string& name) {
+        for (const std::string& line : ask("uci\n"))
+            if (line.rfind("option name " + name + " type ", 0) == 0) return line;
+        return "<no line for " + name + ">";
+    }
+
     // The position text line of eval for the current position.
     std::string position_text() {
         std::vector<std::string> out = ask("eval\n");
