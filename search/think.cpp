@@ -71,6 +71,7 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
     int order[MAX_MOVES];
     for (int depth = 1; !stopped() && depth <= max_depth; ++depth) {
         if (verbose) printf("info depth %d\n", depth);
+        helpers_follow(depth);
         // each line searches the root without the moves of the lines before it
         int found = 0;
         bool settled = false;

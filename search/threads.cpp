@@ -20,6 +20,8 @@ static Thread helper_threads[MAX_THREADS - 1];
 static int helpers_running = 0;
 static int helpers_started = 0;  // of those, the ones with a thread, until joined
 static int helper_max_depth = 1;
+// The depth of the main thread's running iteration.
+static std::atomic<int> main_depth{1};
 
 int threads_resize(int count) {
     count = count < 1 ? 1 : count > MAX_THREADS ? MAX_THREADS : count;
@@ -59,6 +61,8 @@ void worker_reset(Worker& w, const Board& root) {
 static void helper_run(void* record) {
     Worker& w = *static_cast<Worker*>(record);
     for (int depth = 1 + (w.id & 1); !stopped() && depth <= helper_max_depth; ++depth) {
+        int ahead = main_depth.load(std::memory_order_relaxed) + (w.id & 1);
+        if (depth < ahead) depth = ahead < helper_max_depth ? ahead : helper_max_depth;
         w.root_settled = false;
         search(w, -INF, INF, depth, 0, true, w.stack);
         if (!stopped() && w.root_settled) break;
@@ -68,6 +72,7 @@ static void helper_run(void* record) {
 
 int helpers_start(const Board& root, int threads, int max_depth) {
     helper_max_depth = max_depth;
+    main_depth.store(1, std::memory_order_relaxed);
     helpers_running = threads - 1 < helpers_made ? threads - 1 : helpers_made;
     for (int k = 0; k < helpers_running; ++k) worker_reset(*helpers[k], root);
     // a thread the system refuses leaves the search to those started
@@ -99,3 +104,5 @@ bool published_nodes_reach(uint64_t limit) {
         total += helpers[k]->nodes_published.load(std::memory_order_relaxed);
     return total >= limit;
 }
+
+void helpers_follow(int depth) { main_depth.store(depth, std::memory_order_relaxed); }

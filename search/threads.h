@@ -31,6 +31,9 @@ void worker_reset(Worker& w, const Board& root);
 // stops. Returns the number of helpers with a record that the system
 // refused a thread (0 normally).
 int helpers_start(const Board& root, int threads, int max_depth);
+// The main thread begins an iteration of depth: a helper still below it
+// skips to it (odd helpers one ply beyond) when it begins its next one.
+void helpers_follow(int depth);
 // Stops the helpers (search_stop) and waits until each has ended.
 void helpers_stop();
 
