@@ -53,11 +53,13 @@ void worker_reset(Worker& w, const Board& root) {
 }
 
 // A helper's iterations: the main thread's deepening without its output.
-// Odd helpers start a ply deeper than the even ones, so that the threads do
+// Odd helpers search a ply deeper than the even ones, so that the threads do
 // not all search the same depth in step: a helper that finishes a depth the
 // main thread is still on has stored the answers that the main thread's
-// remaining moves then find in the table. A helper stops deepening where the
-// main thread would, at the depth cap or when the root is settled.
+// remaining moves then find in the table. One that has fallen behind the
+// main thread skips to its depth: the entries of a shallower search seldom
+// help it. A helper stops deepening where the main thread would, at the
+// depth cap or when the root is settled.
 static void helper_run(void* record) {
     Worker& w = *static_cast<Worker*>(record);
     for (int depth = 1 + (w.id & 1); !stopped() && depth <= helper_max_depth; ++depth) {

@@ -112,6 +112,35 @@ TEST_F(ThreadsTest, FourThreadsAnswerOnceWithALegalMoveHoweverTheSearchEnds) {
     }
 }
 
+TEST_F(ThreadsTest, FourThreadsKeepSeveralLinesAndPondering) {
+    const std::string fen = MIDDLEGAME;
+    ASSERT_EQ(
+        ask("setoption name Threads value 4\nsetoption name MultiPV value 3\nposition fen " + fen + "\n"),
+        Lines{});
+    Lines out = search("go depth 6");
+    // three numbered lines an iteration, the answer the first line's move
+    std::string first_of_last;
+    int thirds = 0;
+    for (const std::string& line : out) {
+        if (line.rfind("info multipv 3 ", 0) == 0) ++thirds;
+        if (line.rfind("info multipv 1 ", 0) == 0) first_of_last = line.substr(line.find(" pv ") + 4, 4);
+    }
+    EXPECT_EQ(thirds, 6);
+    EXPECT_EQ(count_prefix(out, "bestmove"), 1);
+    EXPECT_EQ(bestmove_of(out).substr(0, 4), first_of_last);
+    EXPECT_TRUE(legal_in(fen, bestmove_of(out)));
+
+    // a ponder search goes on under the clock at ponderhit and answers once
+    ASSERT_EQ(ask("setoption name MultiPV value 1\nsetoption name Ponder value true\n"), Lines{});
+    send("go ponder wtime 2000 btime 2000\n");
+    until("info score cp");
+    send("ponderhit\n");
+    out = until("bestmove");
+    EXPECT_EQ(count_prefix(out, "bestmove"), 1);
+    EXPECT_TRUE(legal_in(fen, bestmove_of(out).substr(0, bestmove_of(out).find(' '))));
+    EXPECT_EQ(ask(""), Lines{});
+}
+
 TEST_F(ThreadsTest, ThreadsAndHashChangeBetweenSearchesAsOftenAsAsked) {
     struct Step {
         const char* threads;
