@@ -14,7 +14,8 @@
 // relaxed.
 extern std::atomic<bool> search_stop;
 inline bool stopped() { return search_stop.load(std::memory_order_relaxed); }
-// Set before a search starts, for all of it; the main thread's alone.
+// Set before a search starts, for all of it: the node limit for every
+// thread, the rest for the main thread alone.
 extern uint64_t node_limit;  // 0 = none; counts every thread's nodes
 extern int32_t time_limit;   // milliseconds, 0 = none
 extern int32_t start_time;
