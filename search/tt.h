@@ -51,6 +51,9 @@ struct HashHit {
     Bound bound;
     int eval;
     int score;
+    // Any 24 bits, as a rare key collision can hand over another position's
+    // entry: the picker only matches it against the moves it generates, and
+    // the principal-variation walk plays it only after move_is_legal.
     Move move;
     int depth;
 };
