@@ -93,9 +93,9 @@ TEST_F(ThreadsTest, FourThreadsAnswerOnceWithALegalMoveHoweverTheSearchEnds) {
     EXPECT_EQ(ask(""), Lines{});
 
     send("go infinite\n");
-    until("info score cp");
+    out = until("info score cp");
     send("stop\n");
-    out = until("bestmove");
+    for (const std::string& line : until("bestmove")) out.push_back(line);
     expect_one_legal_answer(out, fen, "stop");
     EXPECT_EQ(ask(""), Lines{});
 
