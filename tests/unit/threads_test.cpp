@@ -53,11 +53,12 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
     testing::internal::CaptureStdout();
     Move best = think(b, 0, limit, 0, 1, nullptr, 4);
     testing::internal::GetCapturedStdout();
-    // reached, and passed by at most what each thread counts between its
-    // tests and while the search unwinds
+    // reached, and passed by at most what the threads counted between
+    // their last tests (at most 512 each, seen by one test or two at once)
+    // and the little they count as the search unwinds
     uint64_t total = nodes_total(main_worker);
     EXPECT_GE(total, limit);
-    EXPECT_LE(total, limit + 512 * 6);
+    EXPECT_LE(total, limit + 4 * 1024 + 512);
     EXPECT_LT(main_worker.nodes, limit);  // the others did their share
     EXPECT_TRUE(legal(best)) << text(best);
 }
