@@ -76,6 +76,7 @@ int helpers_start(const Board& root, int threads, int max_depth) {
     helper_max_depth = max_depth;
     main_depth.store(1, std::memory_order_relaxed);
     helpers_running = threads - 1 < helpers_made ? threads - 1 : helpers_made;
+    if (helpers_running < 0) helpers_running = 0;
     for (int k = 0; k < helpers_running; ++k) worker_reset(*helpers[k], root);
     // a thread the system refuses leaves the search to those started
     helpers_started = 0;
