@@ -27,8 +27,8 @@ struct Worker {
     int root_excluded_count;
     Move root_excluded[MAX_MOVES];
     EvalCache eval;
-    // nodes as of this thread's last stop test, for the sums the main thread
-    // makes while the search runs; on a line of its own, as another thread
-    // reads it.
+    // nodes as of this thread's last stop test, for the sums of every
+    // thread's nodes made while the search runs; on a line of its own, as
+    // the other threads read it.
     alignas(64) std::atomic<uint64_t> nodes_published;
 };
