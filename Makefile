@@ -12,6 +12,9 @@ endif
 PGO     := build/pgo
 DEBUG   := build/debug
 SANITIZE := build/sanitize
+TSAN    := build/tsan
+# a report ends the program at once, so the test that drove it fails
+TSAN_OPTIONS_ALL := halt_on_error=1:allocator_may_return_null=1
 WIN32_DIR ?= build/win32
 WIN64_DIR ?= build/win64
 FUZZ_DIR ?= build/fuzz
@@ -41,7 +44,7 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	[ -f $(1)/tests/CTestTestfile.cmake ] || { echo "make: the tests need GoogleTest (Debian: apt-get install \
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
-.PHONY: all build run test test-sanitize perft-deep bench microbench debug windows windows-smoke \
+.PHONY: all build run test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
 	fuzz fuzz-build profile-build cross cross-test games format format-check clean
 
 all: build
@@ -71,6 +74,17 @@ test-sanitize:
 	cmake --build $(SANITIZE) -j $(JOBS)
 	cd $(SANITIZE) && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
 	  ctest -j $(JOBS) --output-on-failure -LE deep
+
+# ThreadSanitizer on what runs several threads: the threaded tests (the
+# table's, the multi-threaded searches', the protocol's Threads tests) and a
+# short session of multi-threaded searches; any report fails.
+test-tsan:
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_TSAN=ON -DKORVALE_WERROR=$(WERROR)
+	@$(call require_tests,$(TSAN))
+	cmake --build $(TSAN) -j $(JOBS) --target korvale korvale64 unit_tests tt_tests_16 tt_tests_24 protocol_tests
+	cd $(TSAN) && TSAN_OPTIONS=$(TSAN_OPTIONS_ALL) ctest -j $(JOBS) --output-on-failure \
+	  -R '^(ThreadsTest|ThreadedSearch|TransTableTest)\.'
+	TSAN_OPTIONS=$(TSAN_OPTIONS_ALL) tools/threads_search.sh $(TSAN)/korvale 4
 
 perft-deep: $(RELEASE)/CMakeCache.txt
 	@$(call require_tests,$(RELEASE))
@@ -150,8 +164,10 @@ games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
 	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_SANITIZE=ON
 	cmake --build $(SANITIZE) -j $(JOBS) --target korvale
+	cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=Debug -DKORVALE_TSAN=ON
+	cmake --build $(TSAN) -j $(JOBS) --target korvale
 	cd $(MATCH) && node --test --test-reporter=spec test/match.test.js
-	RELEASE=$(RELEASE) SANITIZE=$(SANITIZE) node $(MATCH)/match.js
+	RELEASE=$(RELEASE) SANITIZE=$(SANITIZE) TSAN=$(TSAN) node $(MATCH)/match.js
 
 # a dependency declares Node 22 but runs on 18 and 20; --loglevel=error
 # keeps npm's warning about that out of the log

@@ -3,11 +3,14 @@
 #include "bench/bench_support.h"
 
 #include "board/board.h"
+#include "eval/cache.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 #include "eval/psq.h"
 
 namespace {
+
+EvalCache cache;
 
 // Middlegames of different pawn shapes: symmetrical, hanging pawns,
 // opposite castling with a half-open file, and a piece-heavy tangle.
@@ -21,31 +24,30 @@ constexpr int POSITION_COUNT = int(sizeof POSITIONS / sizeof POSITIONS[0]);
 
 bool set_up_eval(benchmark::State& state) {
     if (!set_up(state, POSITIONS)) return false;
-    // The first evaluation of the process empties the whole cache; do it
-    // here, and leave the position's entry filled.
-    benchmark::DoNotOptimize(evaluate(bench_board));
+    // leave the position's entry filled
+    benchmark::DoNotOptimize(evaluate(bench_board, cache));
     return true;
 }
 
 void BM_EvaluateWarm(benchmark::State& state) {
     if (!set_up_eval(state)) return;
-    for (auto _ : state) benchmark::DoNotOptimize(evaluate(bench_board));
+    for (auto _ : state) benchmark::DoNotOptimize(evaluate(bench_board, cache));
 }
 BENCHMARK(BM_EvaluateWarm)->DenseRange(0, POSITION_COUNT - 1);
 
 // Every call misses: the loop spoils the key in the one slot this position
 // maps to, a single store, instead of pausing the timer (whose own cost
-// would dwarf it) or marking the cache stale (which would time a clear of
-// the whole table). The store leaves the slot's line in the first-level
+// would dwarf it) or emptying the cache (which would time a clear of the
+// whole table). The store leaves the slot's line in the first-level
 // cache, so this times the pawn terms' computation, not a memory miss.
 void BM_EvaluateCold(benchmark::State& state) {
     if (!set_up_eval(state)) return;
     uint64_t key = bench_board.st->pawn_key;
-    PawnEntry& slot = pawn_cache[key & (PAWN_CACHE_SIZE - 1)];
+    PawnEntry& slot = cache.pawns[key & (PAWN_CACHE_SIZE - 1)];
     for (auto _ : state) {
         slot.key = ~key;
         benchmark::ClobberMemory();
-        benchmark::DoNotOptimize(evaluate(bench_board));
+        benchmark::DoNotOptimize(evaluate(bench_board, cache));
     }
     if (slot.key != key) state.SkipWithError("evaluation did not refill the pawn slot");
 }

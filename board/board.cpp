@@ -233,3 +233,10 @@ void drop_old_states(Board& b, int count) {
     std::memmove(b.states, first, size_t(count) * sizeof(GameState));
     b.st = b.states + (count - 1);
 }
+
+void copy_board(Board& to, const Board& from) {
+    std::memcpy(&to, &from, offsetof(Board, states));
+    size_t used = size_t(from.st - from.states) + 1;
+    std::memcpy(to.states, from.states, used * sizeof(GameState));
+    to.st = to.states + (used - 1);
+}

@@ -160,5 +160,10 @@ const char* fen_problem(const char* text);
 // draw test), and none of them may be taken back.
 void drop_old_states(Board& b, int count);
 
+// Makes to a copy of from that stands on its own: the position and every
+// state up to the current one (all that the draw test reads back), with its
+// own state pointer.
+void copy_board(Board& to, const Board& from);
+
 // The Board's colour of the piece on s; only meaningful when s is occupied.
 inline Color color_on(const Board& b, Square s) { return (b.all[WHITE] & bit[s]) ? WHITE : BLACK; }

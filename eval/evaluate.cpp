@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cfloat>
 
+#include "eval/cache.h"
 #include "eval/pawns.h"
 
 // The phase blend below must round every step to single precision, as SSE
@@ -153,7 +154,7 @@ static void eval_threats(const Board& b, Color us, PhaseScore& s) {
 // Both colours' halves: the running sums (or the kings' placement alone
 // with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b) {
+[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b, EvalCache& cache) {
     const GameState* st = b.st;
     PhaseScore s;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
@@ -180,22 +181,25 @@ template <bool HW_POPCOUNT>
     store_attacks(b, BLACK, by_pawns[BLACK], by_black | by_pawns[BLACK]);
     eval_threats(b, WHITE, s);
     eval_threats(b, BLACK, s);
-    eval_passers(b, s, eval_pawns(b, s));
+    eval_passers(b, s, eval_pawns(b, cache.pawns, s));
     return s;
 }
 
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline int evaluate_with(const Board& b) {
+[[gnu::always_inline]] inline int evaluate_with(const Board& b, EvalCache& cache) {
     const GameState* st = b.st;
-    return blend_halves(halves_with<HW_POPCOUNT>(b), st->piece_psq[WHITE] + st->piece_psq[BLACK], b.turn);
+    return blend_halves(halves_with<HW_POPCOUNT>(b, cache), st->piece_psq[WHITE] + st->piece_psq[BLACK],
+                        b.turn);
 }
 
-PhaseScore evaluate_halves(const Board& b) { return halves_with<false>(b); }
+PhaseScore evaluate_halves(const Board& b, EvalCache& cache) { return halves_with<false>(b, cache); }
 
-int evaluate_portable(const Board& b) { return evaluate_with<false>(b); }
+int evaluate_portable(const Board& b, EvalCache& cache) { return evaluate_with<false>(b, cache); }
 
 #ifdef KORVALE_EVAL_DISPATCH
-__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b) { return evaluate_with<true>(b); }
+__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b, EvalCache& cache) {
+    return evaluate_with<true>(b, cache);
+}
 
 // Asked once, before main; the branch then always goes the same way.
 static const bool cpu_has_popcnt = [] {
@@ -203,30 +207,25 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate_uncached(const Board& b) { return cpu_has_popcnt ? evaluate_popcnt(b) : evaluate_portable(b); }
+int evaluate_uncached(const Board& b, EvalCache& cache) {
+    return cpu_has_popcnt ? evaluate_popcnt(b, cache) : evaluate_portable(b, cache);
+}
 #else
-int evaluate_uncached(const Board& b) { return evaluate_portable(b); }
+int evaluate_uncached(const Board& b, EvalCache& cache) { return evaluate_portable(b, cache); }
 #endif
 
-// A slot holds a key's low bits by its place; the tag keeps the rest and a
-// set top bit, so the empty (zeroed) slot matches no key.
-struct EvalEntry {
-    uint64_t tag;
-    int32_t score;
-};
-static EvalEntry eval_cache[EVAL_CACHE_SIZE];
 constexpr int EVAL_CACHE_BITS = std::countr_zero(unsigned(EVAL_CACHE_SIZE));
 static_assert(EVAL_CACHE_SIZE == 1 << EVAL_CACHE_BITS, "a power of two");
 
-int evaluate(const Board& b) {
+int evaluate(const Board& b, EvalCache& cache) {
     uint64_t key = b.st->key;
-    EvalEntry& e = eval_cache[key & (EVAL_CACHE_SIZE - 1)];
+    EvalEntry& e = cache.scores[key & (EVAL_CACHE_SIZE - 1)];
     uint64_t tag = key >> EVAL_CACHE_BITS | uint64_t(1) << 63;
     if (e.tag == tag) {
-        assert(e.score == evaluate_uncached(b));
+        assert(e.score == evaluate_uncached(b, cache));
         return e.score;
     }
     e.tag = tag;
-    e.score = evaluate_uncached(b);
+    e.score = evaluate_uncached(b, cache);
     return e.score;
 }

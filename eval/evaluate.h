@@ -11,17 +11,19 @@ struct PhaseScore {
     int16_t endgame[2];
 };
 
+struct EvalCache;
+
 // The side to move's score, also for a position evaluated before: the last
 // scores are kept by position key (pieces and side to move, all the score
-// depends on), so the search's repeated evaluations cost a lookup.
-int evaluate(const Board& b);
-// The same, always computed. Every computed evaluation stores both
-// colours' attack sets on its way (store_attacks), from the lookups its
-// mobility terms make.
-int evaluate_uncached(const Board& b);
-constexpr int EVAL_CACHE_SIZE = 8192;
+// depends on) in cache, the calling thread's (eval/cache.h), so the search's
+// repeated evaluations cost a lookup.
+int evaluate(const Board& b, EvalCache& cache);
+// The same, always computed (with the pawn terms from cache). Every
+// computed evaluation stores both colours' attack sets on its way
+// (store_attacks), from the lookups its mobility terms make.
+int evaluate_uncached(const Board& b, EvalCache& cache);
 // Both colours' opening and endgame halves, before the blend.
-PhaseScore evaluate_halves(const Board& b);
+PhaseScore evaluate_halves(const Board& b, EvalCache& cache);
 
 // The side to move's lead in each half, blended by the non-pawn material
 // (both sides' piece_psq sums): PHASE_TOTAL or more reads the opening lead,
@@ -44,9 +46,9 @@ PhaseScore evaluate_halves(const Board& b);
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define KORVALE_EVAL_DISPATCH 1
 // The copy that counts by instruction: only for a processor that has it.
-int evaluate_popcnt(const Board& b);
+int evaluate_popcnt(const Board& b, EvalCache& cache);
 #endif
 // The evaluation as the build's target counts.
-int evaluate_portable(const Board& b);
+int evaluate_portable(const Board& b, EvalCache& cache);
 // Pawnless material with which neither side can usually win.
 bool drawish_material(const Board& b);

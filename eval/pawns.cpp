@@ -1,10 +1,5 @@
 #include "eval/pawns.h"
 
-#include <cstring>
-
-PawnEntry pawn_cache[PAWN_CACHE_SIZE];
-bool pawn_cache_stale = true;
-
 static int relative_rank(Color c, Square s) { return c == WHITE ? rank_of(s) : 7 - rank_of(s); }
 
 // The cached terms of one colour, added into entry.
@@ -53,13 +48,9 @@ static void pawn_terms(const Board& b, Color us, PawnEntry& entry) {
     entry.endgame[us] = int16_t(entry.endgame[us] + endgame);
 }
 
-Bitboard eval_pawns(const Board& b, PhaseScore& score) {
-    if (pawn_cache_stale) {
-        std::memset(pawn_cache, 0, sizeof pawn_cache);
-        pawn_cache_stale = false;
-    }
+Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score) {
     uint64_t key = b.st->pawn_key;
-    PawnEntry& e = pawn_cache[key & (PAWN_CACHE_SIZE - 1)];
+    PawnEntry& e = cache[key & (PAWN_CACHE_SIZE - 1)];
     if (e.key != key) {
         e = PawnEntry{};
         pawn_terms(b, WHITE, e);

@@ -16,14 +16,14 @@ static_assert(sizeof(PawnEntry) == 24, "PawnEntry layout");
 
 constexpr int PAWN_CACHE_SIZE = 65536;
 
-// Process-wide and unguarded; emptied once, by the first evaluation.
-extern PawnEntry pawn_cache[PAWN_CACHE_SIZE];
-extern bool pawn_cache_stale;
+// Starts loading the slot of a pawn key in cache (PAWN_CACHE_SIZE entries)
+// into the processor's cache.
+inline void pawn_prefetch(const PawnEntry* cache, uint64_t key) {
+    prefetch_line(&cache[key & (PAWN_CACHE_SIZE - 1)]);
+}
 
-// Starts loading the slot of a pawn key into the cache.
-inline void pawn_prefetch(uint64_t key) { prefetch_line(&pawn_cache[key & (PAWN_CACHE_SIZE - 1)]); }
-
-// Adds the cached pawn terms to score and returns the passed pawns.
-Bitboard eval_pawns(const Board& b, PhaseScore& score);
+// Adds the pawn terms to score, from cache (PAWN_CACHE_SIZE entries, zeroed
+// when new) or into it, and returns the passed pawns.
+Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score);
 // Adds the passed-pawn terms that the cache cannot hold.
 void eval_passers(const Board& b, PhaseScore& score, Bitboard passed);

@@ -98,3 +98,45 @@ void* table_alloc(size_t bytes) {
 }
 void table_free(void* block) { std::free(block); }
 #endif
+
+#ifdef _WIN32
+static DWORD WINAPI thread_entry(LPVOID record) {
+    Thread* t = static_cast<Thread*>(record);
+    t->run(t->arg);
+    return 0;
+}
+
+bool thread_start(Thread& t, void (*run)(void*), void* arg) {
+    t.run = run;
+    t.arg = arg;
+    // the size reserves address space; pages are committed as the stack grows
+    t.handle =
+        CreateThread(nullptr, THREAD_STACK, thread_entry, &t, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    return t.handle != nullptr;
+}
+
+void thread_join(Thread& t) {
+    WaitForSingleObject(t.handle, INFINITE);
+    CloseHandle(t.handle);
+    t.handle = nullptr;
+}
+#else
+static void* thread_entry(void* record) {
+    Thread* t = static_cast<Thread*>(record);
+    t->run(t->arg);
+    return nullptr;
+}
+
+bool thread_start(Thread& t, void (*run)(void*), void* arg) {
+    t.run = run;
+    t.arg = arg;
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setstacksize(&attributes, THREAD_STACK);
+    bool started = pthread_create(&t.handle, &attributes, thread_entry, &t) == 0;
+    pthread_attr_destroy(&attributes);
+    return started;
+}
+
+void thread_join(Thread& t) { pthread_join(t.handle, nullptr); }
+#endif

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#ifndef _WIN32
+#include <pthread.h>
+#endif
+
 // Starts loading the cache line that holds p, for a read soon. An asm
 // statement where the compiler takes one: GCC counts its prefetch builtin as
 // no effect at all, so a helper holding nothing but the builtin and loads
@@ -32,3 +36,24 @@ void exit_when_output_closed();
 void* table_alloc(size_t bytes);
 // Gives back a block from table_alloc; nullptr is ignored.
 void table_free(void* block);
+
+// A thread that runs run(arg): the searches' helpers. The record must stay
+// where it is until thread_join. Windows' own calls there (its C++ threads
+// may be missing, as with mingw-w64's win32 thread model), POSIX threads
+// elsewhere. Each gets THREAD_STACK bytes of stack.
+struct Thread {
+    void (*run)(void*);
+    void* arg;
+#ifdef _WIN32
+    void* handle;
+#else
+    pthread_t handle;
+#endif
+};
+// A search line nests a frame of each search per ply, with its move list:
+// far less than this, which leaves room for a debug or sanitized build.
+constexpr size_t THREAD_STACK = size_t(8) << 20;
+// Starts the thread; false, with nothing started, when the system refuses.
+bool thread_start(Thread& t, void (*run)(void*), void* arg);
+// Waits until the thread has returned from run, and releases it.
+void thread_join(Thread& t);

@@ -36,6 +36,7 @@
 #include "eval/pawns.h"
 #include "search/movepicker.h"
 #include "search/tt.h"
+#include "search/worker.h"
 
 // Starts the load of the table slot m leads to, unless fetched names m,
 // and names m.
@@ -44,28 +45,29 @@
     fetched = m;
 }
 
-// Plays m, whose slot is on its way, and starts the load of a new pawn
-// arrangement's slot.
-[[gnu::always_inline]] inline void make_child(Board& b, Move m) {
+// Plays m on w's board, whose slot is on its way, and starts the load of a
+// new pawn arrangement's slot in w's cache.
+[[gnu::always_inline]] inline void make_child(Worker& w, Move m) {
+    Board& b = w.board;
 #ifndef NDEBUG
     uint64_t expected = key_after(b, m);
 #endif
     play_move_lean(b, m);
     assert(hash_key(b) == expected);
-    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(b.st->pawn_key);
+    if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(w.eval.pawns, b.st->pawn_key);
 }
 
 // Plays a move that stands alone (the null move), its slot fetched first.
-[[gnu::always_inline]] inline void play_child(Board& b, Move m) {
-    hash_prefetch(key_after(b, m));
-    make_child(b, m);
+[[gnu::always_inline]] inline void play_child(Worker& w, Move m) {
+    hash_prefetch(key_after(w.board, m));
+    make_child(w, m);
 }
 
 // Plays m, the move mp handed out last, its slot fetched first unless that
 // is done. Changes the picker as well: from the node's second move on, its
 // next selection is made here and that child's slot fetched.
-[[gnu::always_inline]] inline void play_picked_child(Board& b, MovePicker& mp, Move m, Move& fetched) {
-    fetch_child(b, m, fetched);
-    if (mp.cursor >= 2 && mp.cursor < mp.size) fetch_child(b, picker_prepare(mp), fetched);
-    make_child(b, m);
+[[gnu::always_inline]] inline void play_picked_child(Worker& w, MovePicker& mp, Move m, Move& fetched) {
+    fetch_child(w.board, m, fetched);
+    if (mp.cursor >= 2 && mp.cursor < mp.size) fetch_child(w.board, picker_prepare(mp), fetched);
+    make_child(w, m);
 }

@@ -45,7 +45,8 @@ Move* gen_quiet_checks(const Board& b, Move* list) {
     return list;
 }
 
-void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record) {
+void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record,
+                 const History& history) {
     Move list[MAX_MOVES];
     Move* end;
     Color us = b.turn;

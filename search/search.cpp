@@ -14,9 +14,6 @@
 #include "search/tuning.h"
 
 bool verbose = true;
-bool root_settled = false;
-Move root_excluded[MAX_MOVES];
-int root_excluded_count = 0;
 
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
@@ -37,14 +34,11 @@ static int material_gain(Move m) {
     return gain;
 }
 
-static bool is_root_excluded(Move m) {
-    for (int i = 0; i < root_excluded_count; ++i)
-        if (same_move(root_excluded[i], m)) return true;
+static bool is_root_excluded(const Worker& w, Move m) {
+    for (int i = 0; i < w.root_excluded_count; ++i)
+        if (same_move(w.root_excluded[i], m)) return true;
     return false;
 }
-
-// Written here, by the killers-and-history step; read by the picker.
-int32_t history[2][6][64];
 
 // A skipped move and the ones after it. Until a node plays a move, its
 // bound and its static evaluation stay as they are, so whether a move left
@@ -93,11 +87,12 @@ static int clamp_history(int h) {
     return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h;
 }
 
-int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
+int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
+    Board& b = w.board;
     bool in_check = b.st->checkers != 0;
     ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
     ss->reduction = 0;
-    count_node();
+    count_node(w);
 
     // Step 1. Draws and the ply limit
     if (is_draw(b)) return 0;
@@ -118,7 +113,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         int s;
         if (hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
     } else {
-        static_eval = in_check ? -INF : evaluate(b);
+        static_eval = in_check ? -INF : evaluate(b, w.eval);
     }
 
     // Step 4. Stand pat
@@ -131,11 +126,11 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     // Step 5. Captures and promotions, and quiet checks on the first ply
     MovePicker mp;
     update_blockers(b);
-    picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss);
+    picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss, w.history);
     Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
-        if (search_stop) return best;
+        if (stopped()) return best;
         Move m = e.move;
         ss->current_move = m;
         int check = move_check(m);
@@ -159,8 +154,8 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             continue;  // once a mate is avoided, losing tactical evasions are skipped
         }
 
-        play_picked_child(b, mp, m, fetched);
-        int score = -qsearch(b, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
+        play_picked_child(w, mp, m, fetched);
+        int score = -qsearch(w, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
             best = score;
@@ -168,7 +163,7 @@ int qsearch(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             if (score > a) a = score;
         }
     }
-    if (search_stop) return best;
+    if (stopped()) return best;
     if (mp.size == 0) return in_check ? ply - MATE : best;
 
     // Step 6. Store
@@ -186,9 +181,10 @@ static bool dangerous_pawn_move(const Board& b, ScoredMove& e) {
            !(file_ahead[us][to] & b.piece_bb[us][PAWN]) && entry_see(b, e) >= 0;
 }
 
-int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
+int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
     // Step 1. Quiescence at the horizon
-    if (depth <= 0) return qsearch(b, alpha, beta, depth, ply, pv, ss);
+    if (depth <= 0) return qsearch(w, alpha, beta, depth, ply, pv, ss);
+    Board& b = w.board;
     bool in_check = b.st->checkers != 0;
 
     // Step 2. Draws and the ply limit; the root is searched even when drawn
@@ -197,7 +193,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
     ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
     ss->reduction = 0;
-    count_node();
+    count_node(w);
 
     // Step 3. Mate distance
     int a = alpha > ply - MATE ? alpha : ply - MATE;
@@ -214,7 +210,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         int s;
         if (ply != 0 && hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
     } else {
-        static_eval = in_check ? -INF : evaluate(b);
+        static_eval = in_check ? -INF : evaluate(b, w.eval);
     }
 
     bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
@@ -222,7 +218,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         // Step 5. Razoring and static pruning near the horizon
         if (depth <= SHALLOW_DEPTH) {
             if (static_eval + RAZOR_PER_PLY * depth + RAZOR_BASE <= a) {
-                int v = qsearch(b, a, bt, 0, ply + 1, false, ss + 1);
+                int v = qsearch(w, a, bt, 0, ply + 1, false, ss + 1);
                 if (v <= a) {
                     if (depth == 1) return v;
                     --depth;
@@ -236,8 +232,8 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         if (b.st->piece_psq[b.turn] != 0 && depth >= NULL_MIN_DEPTH) {
             int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
             if (r >= depth || static_eval >= bt) {
-                play_child(b, MOVE_NONE);
-                int s = -search(b, -bt, -a, depth - r, ply + 1, false, ss + 1);
+                play_child(w, MOVE_NONE);
+                int s = -search(w, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
                 if (s >= bt) return s < MATE_BOUND ? s : bt;
             }
@@ -246,8 +242,8 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
 
     // Step 7. Internal iterative deepening finds a first move to try
     if (depth >= (pv ? IID_PV_DEPTH : IID_DEPTH) && is_null_move(ss->tt_move)) {
-        if (pv) search(b, a, bt, depth - 2, ply, true, ss);
-        else if (!in_check && static_eval + IID_MARGIN >= bt) search(b, a, bt, depth / 2, ply, false, ss);
+        if (pv) search(w, a, bt, depth - 2, ply, true, ss);
+        else if (!in_check && static_eval + IID_MARGIN >= bt) search(w, a, bt, depth / 2, ply, false, ss);
         ss->tt_move = ss->best_move;
     }
 
@@ -255,21 +251,21 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
     Color us = b.turn;
     MovePicker mp;
     update_blockers(b);
-    picker_init(b, mp, PICK_ALL, ss);
+    picker_init(b, mp, PICK_ALL, ss, w.history);
     int best = -INF, best_index = -1, skipped = 0;
     Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
-        if (search_stop) return best;
+        if (stopped()) return best;
         Move m = e.move;
-        if (ply == 0 && root_excluded_count && is_root_excluded(m)) {
+        if (ply == 0 && w.root_excluded_count && is_root_excluded(w, m)) {
             ++skipped;
             continue;
         }
         ss->current_move = m;
         int taken = mp.cursor - skipped;  // moves searched here, this one included
 
-        if (ply == 0 && verbose && node_count > CURRMOVE_MIN_NODES) {
+        if (ply == 0 && w.id == 0 && verbose && w.nodes > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
             printf("info currmove %s currmovenumber %d\n", text, taken);
@@ -298,7 +294,7 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             if (!move_is_quiet(m)) {
                 r = entry_see(b, e) < 0 ? 1 : 0;
             } else {
-                int h = history[us][move_piece(m)][move_to(m)];
+                int h = w.history[us][move_piece(m)][move_to(m)];
                 bool bad = h < 0 || (h == 0 && entry_see(b, e) < 0);
                 if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, e)))
                     r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
@@ -306,14 +302,14 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
         }
         ss->reduction = r;
 
-        play_picked_child(b, mp, m, fetched);
+        play_picked_child(w, mp, m, fetched);
         int score;
         if (pv && taken == 1) {
-            score = -search(b, -bt, -a, new_depth, ply + 1, true, ss + 1);
+            score = -search(w, -bt, -a, new_depth, ply + 1, true, ss + 1);
         } else {
-            score = -search(b, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
-            if (score > a) score = -search(b, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
-            if (score >= bt && r != 0) score = -search(b, -bt, -a, new_depth, ply + 1, pv, ss + 1);
+            score = -search(w, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
+            if (score > a) score = -search(w, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
+            if (score >= bt && r != 0) score = -search(w, -bt, -a, new_depth, ply + 1, pv, ss + 1);
         }
         undo_move(b);
 
@@ -324,10 +320,10 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             if (score > a) a = score;
         }
     }
-    if (search_stop) return best;
+    if (stopped()) return best;
     // Step 9. At the root, no move, a forced reply or a mate in reach ends
     // the deepening once this iteration is reported
-    if (ply == 0 && (mp.size <= 1 || best >= MATE - depth || best <= depth - MATE)) root_settled = true;
+    if (ply == 0 && (mp.size <= 1 || best >= MATE - depth || best <= depth - MATE)) w.root_settled = true;
     if (mp.size == 0) return in_check ? ply - MATE : 0;
 
     // Step 10. Store
@@ -343,12 +339,12 @@ int search(Board& b, int alpha, int beta, int depth, int ply, bool pv, SearchSta
             ss->killer[0] = bm;
         }
         int bonus = depth * depth;
-        int32_t& h = history[us][move_piece(bm)][move_to(bm)];
+        int32_t& h = w.history[us][move_piece(bm)][move_to(bm)];
         h = clamp_history(h + bonus);
         for (int i = 0; i < best_index; ++i) {
             Move q = mp.moves[i].move;
             if (move_is_quiet(q)) {
-                int32_t& hq = history[us][move_piece(q)][move_to(q)];
+                int32_t& hq = w.history[us][move_piece(q)][move_to(q)];
                 hq = clamp_history(hq - bonus);
             }
         }

@@ -1,5 +1,5 @@
-// Per-ply search records and the history counters: owned by one search,
-// zeroed by think at its start.
+// Per-ply search records and the history counters: each search thread has
+// its own (search/worker.h), zeroed by think at the search's start.
 #pragma once
 
 #include "board/types.h"
@@ -18,4 +18,4 @@ struct SearchStack {
 // -HISTORY_MAX to HISTORY_MAX. Written by search (its killers-and-history
 // step, in search.cpp), read by the picker to order quiet moves.
 constexpr int HISTORY_MAX = 2000;
-extern int32_t history[2][6][64];
+using History = int32_t[2][6][64];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 
 #include "board/makemove.h"
 #include "board/move.h"
@@ -13,10 +12,8 @@
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/stack.h"
+#include "search/threads.h"
 #include "search/tt.h"
-
-// One spare record past the deepest ply any search can reach.
-static SearchStack search_stack[MAX_PLY + 1];
 
 int extract_pv(Board& b, Move first, int max, Move* pv) {
     int n = 0;
@@ -46,16 +43,17 @@ struct RootLine {
 };
 static RootLine root_lines[MAX_MOVES];
 
-Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines, Move* reply) {
+Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines, Move* reply,
+           int threads) {
     start_time = now_ms();
-    node_count = 0;
     time_limit = time_limit_ms;
     node_limit = nodes;
     int max_depth = MAX_PLY - 1;
     if (depth_limit) max_depth = depth_limit < 1 ? 1 : depth_limit > MAX_PLY - 1 ? MAX_PLY - 1 : depth_limit;
     search_stop = false;
-    std::memset(search_stack, 0, sizeof search_stack);
-    std::memset(history, 0, sizeof history);
+    Worker& w = main_worker;
+    worker_reset(w, root);
+    Board& b = w.board;
     // no more lines than root moves, and one where there is none, which
     // reports the mate or stalemate: a line never has every move left out
     bool numbered = lines > 1;
@@ -65,32 +63,37 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int
     if (lines > root_moves) lines = root_moves;
     if (lines < 1) lines = 1;
 
+    // the helpers search without left-out moves, for the first line
+    if (int refused = helpers_start(b, threads, max_depth))
+        printf("think(): the system refused %d of the %d search threads, searching with the others\n",
+               refused, threads);
     Move result = MOVE_NONE, result_reply = MOVE_NONE;
     int order[MAX_MOVES];
-    for (int depth = 1; !search_stop && depth <= max_depth; ++depth) {
+    for (int depth = 1; !stopped() && depth <= max_depth; ++depth) {
         if (verbose) printf("info depth %d\n", depth);
+        helpers_follow(depth);
         // each line searches the root without the moves of the lines before it
         int found = 0;
         bool settled = false;
-        root_settled = false;
+        w.root_settled = false;
         while (found < lines) {
-            root_excluded_count = found;
-            int score = search(b, -INF, INF, depth, 0, true, search_stack);
+            w.root_excluded_count = found;
+            int score = search(w, -INF, INF, depth, 0, true, w.stack);
             // an interrupted line is dropped, except the first of depth 1: a move is always there
-            if (search_stop && (depth != 1 || found != 0)) break;
+            if (stopped() && (depth != 1 || found != 0)) break;
             RootLine& line = root_lines[found];
-            Move best = search_stack[0].best_move;
+            Move best = w.stack[0].best_move;
             line.move = best;
             line.score = score;
             line.length = extract_pv(b, best, verbose ? MAX_PLY : 1, line.pv);
-            root_excluded[found] = best;
+            w.root_excluded[found] = best;
             order[found] = found;
             ++found;
             // the first line alone says whether deepening is pointless
-            if (found == 1) settled = root_settled;
-            if (search_stop) break;
+            if (found == 1) settled = w.root_settled;
+            if (stopped()) break;
         }
-        root_excluded_count = 0;
+        w.root_excluded_count = 0;
         if (!found) break;
 
         // a later line may find a move above an earlier line's (that search
@@ -102,7 +105,7 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int
             const RootLine& line = root_lines[order[i]];
             printf("info ");
             if (numbered) printf("multipv %d ", i + 1);
-            printf("score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth, node_count,
+            printf("score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth, nodes_total(w),
                    long(now_ms() - start_time));
             for (int j = 0; j < line.length; ++j) {
                 char text[16];
@@ -125,6 +128,7 @@ Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int
         // the root found this iteration final: it is reported and played
         if (settled) break;
     }
+    helpers_stop();
     if (reply) *reply = result_reply;
     return result;
 }

@@ -4,13 +4,16 @@
 
 #include "board/board.h"
 
-// Searches b within the limits (0 = none for each) and returns the move of
-// the last reported iteration, or the null move when there is none. With
+// Searches root within the limits (0 = none for each) and returns the move
+// of the last reported iteration, or the null move when there is none. With
 // lines above 1 each iteration reports that many best root moves (as many
 // as there are), each line numbered, best first. reply, when given,
 // receives the second move of the returned move's line, or the null move.
-Move think(Board& b, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines = 1,
-           Move* reply = nullptr);
+// With threads above 1, as many helpers as have records (threads_resize)
+// search beside it until it returns. The search runs on main_worker's copy
+// of root, and nodes_total (main_worker) gives its count afterwards.
+Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines = 1,
+           Move* reply = nullptr, int threads = 1);
 // The principal variation, at most max moves: first (the root's best move,
 // unless it is the null move), then the line read back from the table after
 // it. Leaves the board as it found it.

@@ -42,40 +42,60 @@ void hash_free() {
 
 uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
 
-static uint64_t entry_key(const HashEntry& e) {
+// One word of an entry, read or written whole.
+static uint64_t word_load(const uint64_t& word) {
+    return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
+}
+static void word_store(uint64_t& word, uint64_t value) {
+    std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+// An entry as read at one moment: what its key check compares with the low
+// 62 bits of a position's key, the bound, the data word.
+struct EntryWords {
+    uint64_t key;
+    uint64_t bound;
+    uint64_t data;
+};
+
+static EntryWords entry_read(const HashEntry& e) {
+    EntryWords w;
+    w.data = word_load(e.data);
 #ifdef KORVALE_TT24
-    return e.key;
+    w.bound = word_load(e.bound);
+    w.key = word_load(e.key) ^ w.bound ^ w.data;
 #else
-    return e.key_bound & KEY62;
+    uint64_t key_bound = word_load(e.key_bound) ^ w.data;
+    w.key = key_bound & KEY62;
+    w.bound = key_bound >> 62;
 #endif
+    return w;
 }
 
 bool hash_probe(uint64_t key, HashHit& hit) {
-    const HashEntry& e = tt.entries[key & (tt.count - 1)];
-    if (entry_key(e) != (key & KEY62)) return false;
-#ifdef KORVALE_TT24
-    hit.bound = Bound(e.bound);
-#else
-    hit.bound = Bound(e.key_bound >> 62);
-#endif
-    hit.eval = int16_t(e.data);
-    hit.score = int16_t(e.data >> 16);
-    hit.move = Move((e.data >> 32) & 0xFFFFFF);
-    hit.depth = int8_t(e.data >> 56);
+    EntryWords w = entry_read(tt.entries[key & (tt.count - 1)]);
+    if (w.key != (key & KEY62)) return false;
+    hit.bound = Bound(w.bound & 3);
+    hit.eval = int16_t(w.data);
+    hit.score = int16_t(w.data >> 16);
+    hit.move = Move((w.data >> 32) & 0xFFFFFF);
+    hit.depth = int8_t(w.data >> 56);
     return true;
 }
 
 void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int eval, Move move) {
     HashEntry& e = tt.entries[key & (tt.count - 1)];
-    if (entry_key(e) == (key & KEY62) && int8_t(e.data >> 56) > depth) return;
+    EntryWords old = entry_read(e);
+    if (old.key == (key & KEY62) && int8_t(old.data >> 56) > depth) return;
+    uint64_t data = uint64_t(uint16_t(eval)) | uint64_t(uint16_t(score_to_hash(score, ply))) << 16 |
+                    uint64_t(move & 0xFFFFFF) << 32 | uint64_t(uint8_t(depth)) << 56;
 #ifdef KORVALE_TT24
-    e.key = key & KEY62;
-    e.bound = uint64_t(bound);
+    word_store(e.key, (key & KEY62) ^ uint64_t(bound) ^ data);
+    word_store(e.bound, uint64_t(bound));
 #else
-    e.key_bound = (key & KEY62) | uint64_t(bound) << 62;
+    word_store(e.key_bound, ((key & KEY62) | uint64_t(bound) << 62) ^ data);
 #endif
-    e.data = uint64_t(uint16_t(eval)) | uint64_t(uint16_t(score_to_hash(score, ply))) << 16 |
-             uint64_t(move & 0xFFFFFF) << 32 | uint64_t(uint8_t(depth)) << 56;
+    word_store(e.data, data);
 }
 
 bool hash_cutoff(const HashHit& hit, bool pv, int depth, int beta, int ply, int& score) {

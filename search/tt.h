@@ -2,6 +2,7 @@
 // the Hash option, probed and stored by both searches.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include "board/board.h"
@@ -12,23 +13,32 @@ enum Bound : int { BOUND_EXACT = 0, BOUND_UPPER = 1, BOUND_LOWER = 2 };
 constexpr int MATE_BOUND = MATE - MAX_PLY;  // magnitudes from here on are mates
 constexpr uint64_t KEY62 = (uint64_t(1) << 62) - 1;
 
-// The second word: eval 0-15, score 16-31, move 32-55, depth 56-63.
+// The search threads share the table without a lock, so an entry can be
+// read while another thread writes it, or written by two at once. Each word
+// is read and written whole (relaxed atomics, plain moves where the
+// processor has 64-bit ones), and the key word holds the key XOR the
+// entry's other words: an entry read from the halves of two writes fails
+// the key check like any other position's entry.
+//
+// The data word: eval 0-15, score 16-31, move 32-55, depth 56-63.
 #ifdef KORVALE_TT24
-// 24 bytes: the bound has a word of its own.
+// 24 bytes: the bound has a word of its own; key word = key ^ bound ^ data.
 struct HashEntry {
-    uint64_t key;
-    uint64_t bound;
-    uint64_t data;
+    alignas(8) uint64_t key;
+    alignas(8) uint64_t bound;
+    alignas(8) uint64_t data;
 };
 static_assert(sizeof(HashEntry) == 24, "24-byte entries");
 #else
-// 16 bytes: key and bound share the first word.
+// 16 bytes: key and bound share the first word; key word = (key | bound << 62) ^ data.
 struct HashEntry {
-    uint64_t key_bound;
-    uint64_t data;
+    alignas(8) uint64_t key_bound;
+    alignas(8) uint64_t data;
 };
 static_assert(sizeof(HashEntry) == 16, "16-byte entries");
 #endif
+static_assert(std::atomic_ref<uint64_t>::is_always_lock_free,
+              "table words are read and written without a lock");
 
 struct TransTable {
     HashEntry* entries;
@@ -41,6 +51,9 @@ struct HashHit {
     Bound bound;
     int eval;
     int score;
+    // Any 24 bits, as a rare key collision can hand over another position's
+    // entry: the picker only matches it against the moves it generates, and
+    // the principal-variation walk plays it only after move_is_legal.
     Move move;
     int depth;
 };

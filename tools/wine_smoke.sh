@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows programs under wine and checks them against the Linux
-# build: the uci reply, a short search, perft 4 and the bench total.
+# build: the uci reply, a short search, perft 4, searches on two threads and
+# the bench total.
 #
 #   tools/wine_smoke.sh LINUX_KORVALE WIN_EXE...
 #
@@ -103,6 +104,23 @@ $out"
     else
         echo "wine_smoke: $name: the pipe query answered, the search ran on to depth $deepest"
     fi
+
+    # Two search threads through Windows' own thread calls: a search within
+    # the first poll, and one ended by stop (or by the line read it blocks in).
+    run 60 'setoption name Threads value 2\nposition startpos\ngo depth 3\nquit\n' wine "$exe"
+    [ "$status" = 0 ] || fail "$name Threads 2, go depth 3: exit status $status"
+    printf '%s\n' "$out" | grep -q '^info score cp -*[0-9]* depth 3 ' || fail "$name Threads 2, go depth 3: no depth 3"
+    [ "$(printf '%s\n' "$out" | grep -c '^bestmove [a-h][1-8][a-h][1-8]')" = 1 ] ||
+        fail "$name Threads 2, go depth 3: not one bestmove:
+$out"
+    # the engine says so when the system refuses it a thread
+    ! printf '%s\n' "$out" | grep '^think(): ' || fail "$name Threads 2: the helper's thread did not start"
+    status=0
+    { echo 'setoption name Threads value 2'; echo 'go infinite'; sleep 1; echo stop; sleep 0.5; echo quit; } |
+        timeout 60 wine "$exe" >"$log" 2>/dev/null || status=$?
+    out=$(tr -d '\r' <"$log")
+    [ "$status" = 0 ] || fail "$name Threads 2, go infinite: exit status $status"
+    [ "$(printf '%s\n' "$out" | grep -c '^bestmove ')" = 1 ] || fail "$name Threads 2, go infinite: not one bestmove"
 
     run 300 '' wine "$exe" bench
     [ "$status" = 0 ] || fail "$name bench: exit status $status"

@@ -6,6 +6,7 @@
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 const BenchPosition bench_positions[] = {
@@ -42,8 +43,9 @@ uint64_t bench() {
     for (const BenchPosition* p = bench_positions; p->fen[0]; ++p) {
         printf("fen: %s, depth: %d\n", p->fen, p->depth);
         set_fen(bench_board, p->fen);
-        think(bench_board, 0, 0, p->depth);
-        total += node_count;
+        // one thread, whatever the option says: the total is the signature
+        think(bench_board, 0, 0, p->depth, 1, nullptr, 1);
+        total += nodes_total(main_worker);
         hash_clear();
     }
     input_polling = true;

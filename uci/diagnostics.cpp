@@ -8,6 +8,7 @@
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "platform/platform.h"
+#include "search/threads.h"
 #include "uci/options.h"
 
 static char letter_on(const Board& b, Square s) {
@@ -57,7 +58,8 @@ void eval_command(const Board& b) {
     }
     char text[128];
     position_text(b, text);
-    printf("%s\neval = %d\n", text, evaluate(b));
+    // the main search thread's caches: no search runs beside this command
+    printf("%s\neval = %d\n", text, evaluate(b, main_worker.eval));
 }
 
 void perft_command(Board& b, const char* rest) {

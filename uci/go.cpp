@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "search/limits.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/options.h"
 #include "uci/uci.h"
@@ -104,13 +105,17 @@ void parse_go(char* rest) {
 
     int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
     int lines = parse_int(option_get("MultiPV"));
+    // Threads takes effect here: its records are made, or given back
+    int threads = parse_int(option_get("Threads"));
+    int ready = threads_resize(threads);
+    if (ready < threads) printf("parse_go(): no memory for %d threads, searching with %d\n", threads, ready);
     searching = true;
     stop_received = false;
     // pondering, the clock waits for ponderhit; depth and nodes count throughout
     pondering = ponder;
     ponder_budget = budget;
     Move reply = MOVE_NONE;
-    Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply);
+    Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply, ready);
     // infinite, or still pondering: the answer waits for stop (or ponderhit,
     // quit, the end of input), even when the search has ended by itself
     while ((infinite || pondering) && !stop_received && !quit_pending)

@@ -15,6 +15,7 @@ OptionEntry option_table[] = {
     {"MultiPV", "1", "spin", "min 1 max 256", nullptr},
     {"Move Overhead", "0", "spin", "min 0 max 5000", nullptr},
     {"Clear Hash", nullptr, "button", nullptr, nullptr},
+    {"Threads", "1", "spin", "min 1 max 256", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

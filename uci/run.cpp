@@ -9,6 +9,7 @@
 #include "eval/psq.h"
 #include "platform/platform.h"
 #include "search/limits.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "uci/bench.h"
 #include "uci/options.h"
@@ -41,5 +42,6 @@ int run_engine(int argc, char** argv) {
     while (loop_step() && !quit_pending && !ferror(stdout)) {
     }
     hash_free();
+    threads_free();
     return ferror(stdout) ? 1 : 0;
 }

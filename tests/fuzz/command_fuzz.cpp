@@ -17,6 +17,9 @@
 // - setoption of Hash: a size the engine would take (at most 8192) above
 //   16 MB becomes 16; a few gigabytes would trip libFuzzer's malloc limit,
 //   which it counts as a crash. Larger sizes are refused without allocating.
+// - setoption of Threads: a count the engine would take (at most 256) above
+//   4 becomes 4, which is enough to run helpers; hundreds of records and
+//   threads would make each input slow.
 // - at most MAX_SEARCHES go and perft lines run per input; later ones are
 //   skipped.
 // Standard input is the null device and input polling is off, so nothing
@@ -39,6 +42,7 @@
 constexpr int MAX_SEARCHES = 8;
 constexpr int PERFT_DEPTH_CAP = 3;
 constexpr int HASH_MB_CAP = 16;
+constexpr int THREADS_CAP = 4;
 static const char GO_CAP[] = " nodes 3000 nodes 3000";
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -96,6 +100,11 @@ static bool rewrite(char* line, int* searches) {
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 4 &&
             !memcmp(name_at + 5, "Hash", 4) && hash_megabytes(value_at + 6) > HASH_MB_CAP)
             snprintf(value_at + 6, sizeof "16", "%d", HASH_MB_CAP);
+        int threads = 0;
+        if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 7 &&
+            !memcmp(name_at + 5, "Threads", 7) &&
+            spin_value(*option_find("Threads"), value_at + 6, threads) && threads > THREADS_CAP)
+            snprintf(value_at + 6, sizeof "4", "%d", THREADS_CAP);
     }
     return true;
 }

@@ -303,6 +303,7 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
         "setoption name Hash value 64\n"
         "setoption name Verbose value false\n"
         "setoption name MultiPV value 3\n"
+        "setoption name Threads value 4\n"
         "setoption name Clear Hash\n"
         "eval\n"
         "perft 1\n"

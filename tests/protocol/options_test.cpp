@@ -16,13 +16,6 @@ const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R
 const char* const MIDDLEGAME = "r1bq1rk1/ppp1nppp/4n3/3p3Q/3P4/1BP1B3/PP1N2PP/R4RK1 w - - 1 16";
 
 struct OptionsTest : EngineSession {
-    // The uci line of the named option.
-    std::string option_line(const std::string& name) {
-        for (const std::string& line : ask("uci\n"))
-            if (line.rfind("option name " + name + " type ", 0) == 0) return line;
-        return "<no line for " + name + ">";
-    }
-
     // What a few searches print, times left out: the first on an empty
     // table, the next ones on what it left there.
     Lines some_searches() {
@@ -84,6 +77,8 @@ TEST_F(OptionsTest, NumbersOutsideTheRangeAreRefused) {
         {"Hash", "16", {"0", "8193", "-5", "abc", "", " ", "99999999999999999999"}, {"1"}},
         {"MultiPV", "4", {"0", "257", "-1", "x3", ""}, {"1", "256"}},
         {"Move Overhead", "100", {"-1", "5001", "ms", "99999999999"}, {"0", "5000"}},
+        // the search below runs with the last end
+        {"Threads", "3", {"0", "257", "-2", "many", ""}, {"256", "1"}},
     };
     for (const Case& c : cases) {
         const std::string name = c.name, set = "setoption name " + name + " value ";
@@ -113,6 +108,7 @@ TEST_F(OptionsTest, EachOptionSetToItsDefaultChangesNoSearch) {
         "setoption name Hash value 32",         "setoption name Verbose value true",
         "setoption name Ponder value false",    "setoption name MultiPV value 1",
         "setoption name Move Overhead value 0", "setoption name Clear Hash",  // on an empty table
+        "setoption name Threads value 1",
     };
     for (const char* setting : settings) {
         ASSERT_TRUE(start(korvale_path()));

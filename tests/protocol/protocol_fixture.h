@@ -100,6 +100,7 @@ inline std::vector<std::string> uci_reply(const std::string& hash = "32",
             "option name MultiPV type spin default 1 min 1 max 256",
             "option name Move Overhead type spin default 0 min 0 max 5000",
             "option name Clear Hash type button",
+            "option name Threads type spin default 1 min 1 max 256",
             "uciok"};
 }
 
@@ -173,6 +174,13 @@ struct EngineSession : ::testing::Test {
     std::vector<std::string> search(const std::string& go_line) {
         send(go_line + "\n");
         return until("bestmove");
+    }
+
+    // The uci line of the named option.
+    std::string option_line(const std::string& name) {
+        for (const std::string& line : ask("uci\n"))
+            if (line.rfind("option name " + name + " type ", 0) == 0) return line;
+        return "<no line for " + name + ">";
     }
 
     // The position text line of eval for the current position.

@@ -82,7 +82,7 @@ TEST(Startup, CarriageReturnBeforeNewlineIsIgnored) {
                                "eval\r\n"
                                "uci\r\n");
     Lines out = replies(run);
-    ASSERT_EQ(out.size(), 1u + 10u + 9u) << ::testing::PrintToString(out);
+    ASSERT_EQ(out.size(), 1u + 10u + uci_reply().size()) << ::testing::PrintToString(out);
     EXPECT_EQ(out[0], "readyok");
     // the CR neither joined the last move nor the option value
     EXPECT_EQ(out[9], "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3");

@@ -126,3 +126,83 @@ TEST(HashCutoff, Cases) {
         }
     }
 }
+
+// An entry read from the halves of two writes (another thread's store came
+// between the reads of its words) matches neither position.
+TEST_F(TransTableTest, AnEntryMadeOfTwoWritesMatchesNeitherKey) {
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
+    const uint64_t a = 0x0123456789ABCDEFULL, b = a + tt.count;  // the same slot
+    HashEntry& slot = tt.entries[a & (tt.count - 1)];
+    hash_store(a, 0, 7, BOUND_EXACT, 120, -30, 0x1234);
+    const HashEntry first = slot;
+    hash_store(b, 0, 3, BOUND_LOWER, -45, 60, 0x4321);
+    const HashEntry second = slot;
+    HashHit hit{};
+    ASSERT_TRUE(hash_probe(b, hit));
+    // every mix of the two writes' words but the two writes themselves
+#ifdef KORVALE_TT24
+    const HashEntry mixes[] = {
+        {first.key, second.bound, second.data}, {first.key, first.bound, second.data},
+        {first.key, second.bound, first.data},  {second.key, first.bound, first.data},
+        {second.key, second.bound, first.data}, {second.key, first.bound, second.data}};
+#else
+    const HashEntry mixes[] = {{first.key_bound, second.data}, {second.key_bound, first.data}};
+#endif
+    for (const HashEntry& mix : mixes) {
+        slot = mix;
+        EXPECT_FALSE(hash_probe(a, hit));
+        EXPECT_FALSE(hash_probe(b, hit));
+    }
+}
+
+namespace {
+
+// A fixed entry for each key, so that a reader can tell a whole one.
+int eval_of(uint64_t key) { return int(key % 2001) - 1000; }
+int score_of(uint64_t key) { return int(key % 3001) - 1500; }
+Move move_of(uint64_t key) { return Move(key & 0xFFFFFF); }
+int depth_of(uint64_t key) { return int(key % 100); }
+
+struct Hammer {
+    uint64_t seed;
+    int rounds;
+    int wrong = 0;  // hits whose fields are not those stored for the key
+};
+
+// Stores and probes keys that share a few slots, as fast as it can.
+void hammer(void* record) {
+    Hammer& h = *static_cast<Hammer*>(record);
+    uint64_t x = h.seed;
+    for (int i = 0; i < h.rounds; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        // eight slots, sixteen keys each, every bit of the key varied
+        uint64_t key = (x & 7) | (((x >> 3) & 15) * 0x9E3779B97F4A7C15ULL & ~(tt.count - 1));
+        if (x & 0x100) {
+            hash_store(key, 0, depth_of(key), Bound(key % 3), score_of(key), eval_of(key), move_of(key));
+        } else {
+            HashHit hit{};
+            if (hash_probe(key, hit) &&
+                (hit.eval != eval_of(key) || hit.score != score_of(key) || hit.move != move_of(key) ||
+                 hit.depth != depth_of(key) || hit.bound != Bound(key % 3)))
+                ++h.wrong;
+        }
+    }
+}
+
+}  // namespace
+
+// Threads that store and probe the same slots at once never read an entry
+// that is not one some thread stored whole.
+TEST_F(TransTableTest, ThreadsStoringTheSameSlotsNeverReadAMixedEntry) {
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
+    constexpr int THREADS = 4;
+    Hammer work[THREADS];
+    Thread threads[THREADS];
+    for (int t = 0; t < THREADS; ++t) {
+        work[t].seed = 0x9E3779B97F4A7C15ULL * uint64_t(t + 1);
+        work[t].rounds = 200000;
+        ASSERT_TRUE(thread_start(threads[t], hammer, &work[t]));
+    }
+    for (int t = 0; t < THREADS; ++t) thread_join(threads[t]);
+    for (int t = 0; t < THREADS; ++t) EXPECT_EQ(work[t].wrong, 0) << "thread " << t;
+}

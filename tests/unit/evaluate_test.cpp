@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/move.h"
+#include "eval/cache.h"
 #include "eval/evaluate.h"
 #include "eval/psq.h"
 #include "movegen/movegen.h"
@@ -18,6 +19,7 @@
 namespace {
 
 Board board;
+EvalCache cache;
 
 // Hand-counted terms: {opening White, opening Black, endgame White, endgame Black}.
 struct Halves {
@@ -182,11 +184,11 @@ TEST(Evaluate, PieceTermsCountedByHand) {
     };
     for (const TermCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
-        PhaseScore halves = evaluate_halves(board);
+        PhaseScore halves = evaluate_halves(board, cache);
         EXPECT_EQ(halves_text(halves), halves_text(expected_halves(board, c.kings_only, c.terms)))
             << c.what << "\n  " << c.fen;
         int material = board.st->piece_psq[WHITE] + board.st->piece_psq[BLACK];
-        EXPECT_EQ(evaluate(board), blend_halves(halves, material, board.turn)) << c.what;
+        EXPECT_EQ(evaluate(board, cache), blend_halves(halves, material, board.turn)) << c.what;
     }
 }
 
@@ -223,7 +225,7 @@ TEST(Evaluate, BalancedPositionsScoreZero) {
     };
     for (const char* fen : fens) {
         ASSERT_TRUE(set_fen(board, fen)) << fen;
-        EXPECT_EQ(evaluate(board), 0) << fen;
+        EXPECT_EQ(evaluate(board, cache), 0) << fen;
     }
 }
 
@@ -273,7 +275,7 @@ TEST(Evaluate, ColourMirrorAndSideToMove) {
         std::string flipped = mirror_fen(fen);
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         ASSERT_TRUE(set_fen(mirror, flipped.c_str())) << flipped;
-        EXPECT_EQ(evaluate(board), evaluate(mirror)) << fen << "\n  " << flipped;
+        EXPECT_EQ(evaluate(board, cache), evaluate(mirror, cache)) << fen << "\n  " << flipped;
 
         Move list[MAX_MOVES];
         Move* end = gen_moves(board, list);
@@ -285,14 +287,14 @@ TEST(Evaluate, ColourMirrorAndSideToMove) {
             play_move(mirror, mm);
             char text[16];
             move_to_string(m, text, false);
-            EXPECT_EQ(evaluate(board), evaluate(mirror)) << fen << " after " << text;
+            EXPECT_EQ(evaluate(board, cache), evaluate(mirror, cache)) << fen << " after " << text;
             undo_move(mirror);
             undo_move(board);
         }
 
         std::string other = with_other_side_to_move(fen);
         if (has_piece(board, WHITE) && has_piece(board, BLACK) && set_fen(mirror, other.c_str())) {
-            EXPECT_EQ(evaluate(mirror), -evaluate(board)) << fen << "\n  " << other;
+            EXPECT_EQ(evaluate(mirror, cache), -evaluate(board, cache)) << fen << "\n  " << other;
         }
     }
 }
@@ -304,11 +306,12 @@ TEST(Evaluate, InstructionCountMatchesFolding) {
     if (!__builtin_cpu_supports("popcnt")) GTEST_SKIP() << "no population-count instruction";
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-        EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen;
+        EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache)) << fen;
         Move list[MAX_MOVES];
         for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
             play_move(board, *p);
-            EXPECT_EQ(evaluate_popcnt(board), evaluate_portable(board)) << fen << " after " << text(*p);
+            EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache))
+                << fen << " after " << text(*p);
             undo_move(board);
         }
     }
@@ -325,11 +328,12 @@ TEST(Evaluate, CacheGivesTheComputedScore) {
         for (size_t i = 0; i < fens.size(); ++i) {
             const std::string& fen = fens[pass == 1 ? fens.size() - 1 - i : i];
             ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-            EXPECT_EQ(evaluate(board), evaluate_uncached(board)) << fen;
+            EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache)) << fen;
             Move list[MAX_MOVES];
             for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
                 play_move(board, *p);
-                EXPECT_EQ(evaluate(board), evaluate_uncached(board)) << fen << " after " << text(*p);
+                EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache))
+                    << fen << " after " << text(*p);
                 undo_move(board);
             }
         }

@@ -336,3 +336,35 @@ TEST(MakeMove, TheSearchsLeanMakeAgreesWithPlayMove) {
         expect_lean_make_agrees(board, lean, 2, fen);
     }
 }
+
+// A search thread's copy of the root: the same position and history, on a
+// stack of its own.
+TEST(MakeMove, ACopiedBoardStandsOnItsOwn) {
+    static Board original, copy;
+    ASSERT_TRUE(set_fen(original, START_FEN));
+    for (const char* t : {"g1f3", "g8f6", "f3g1", "f6g8", "e2e4"})
+        play_move(original, string_to_move(original, t));
+    std::memset(&copy, 0xA5, sizeof copy);  // nothing of an earlier use may show through
+    copy_board(copy, original);
+
+    ASSERT_EQ(copy.st - copy.states, original.st - original.states);
+    EXPECT_EQ(0, std::memcmp(copy.states, original.states,
+                             size_t(original.st - original.states + 1) * sizeof(GameState)));
+    EXPECT_EQ(0, std::memcmp(copy.piece_on, original.piece_on, sizeof copy.piece_on));
+    EXPECT_EQ(copy.turn, original.turn);
+    char a[128], b[128];
+    position_text(original, a);
+    position_text(copy, b);
+    EXPECT_STREQ(b, a);
+
+    // moves on the copy leave the original as it was, and the copy undoes
+    // the history it was given
+    const GameState* st = original.st;
+    const uint64_t key = original.st->key;
+    play_move(copy, string_to_move(copy, "e7e5"));
+    EXPECT_EQ(original.st, st);
+    EXPECT_EQ(original.st->key, key);
+    for (int i = 0; i < 6; ++i) undo_move(copy);
+    ASSERT_EQ(copy.st, copy.states);
+    EXPECT_EQ(copy.st->key, original.states[0].key);
+}

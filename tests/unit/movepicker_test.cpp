@@ -22,9 +22,7 @@ class MovePickerTest : public ::testing::Test {
     Board b;
     SearchStack rec{};
     MovePicker p;
-
-    void SetUp() override { std::memset(history, 0, sizeof history); }
-    void TearDown() override { std::memset(history, 0, sizeof history); }
+    History history{};
 
     void setup(const char* fen) { ASSERT_TRUE(set_fen(b, fen)) << fen; }
     Move mv(const char* t) { return string_to_move(b, t); }
@@ -67,7 +65,7 @@ TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
     // Qxd6 loses the queen to cxd6
     setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
     rec.tt_move = mv("d1d6");
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     Picked first = next();
     EXPECT_EQ(text(first.move), "d1d6");
     EXPECT_EQ(first.see, SEE_UNKNOWN);
@@ -75,7 +73,7 @@ TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
 
     // without the hash move the same capture comes after every quiet move
     rec.tt_move = MOVE_NONE;
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     std::vector<Picked> out = drain();
     EXPECT_EQ(text(out.back().move), "d1d6");
     EXPECT_EQ(out.back().see, -920);
@@ -85,7 +83,7 @@ TEST_F(MovePickerTest, HashMoveFirstEvenWhenItLosesMaterial) {
 TEST_F(MovePickerTest, StoredCheckFieldDoesNotHideTheHashMove) {
     setup("4k3/2p5/3p4/8/8/8/8/3QK3 w - - 0 1");
     rec.tt_move = with_check(mv("d1b3"), CHECK_DIRECT);  // Qb3 gives no check
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     Picked first = next();
     EXPECT_EQ(text(first.move), "d1b3");
     EXPECT_EQ(move_check(first.move), CHECK_NONE);  // the picker's own, not the stored one
@@ -94,7 +92,7 @@ TEST_F(MovePickerTest, StoredCheckFieldDoesNotHideTheHashMove) {
 TEST_F(MovePickerTest, IllegalHashMoveIsNeverHandedOut) {
     setup(START_FEN);
     rec.tt_move = make_move(sq("e2"), sq("e5"), PAWN, NO_PIECE, NO_PIECE, false);
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     EXPECT_EQ(p.size, 20);
     for (const Picked& s : drain()) EXPECT_LT(s.priority, PRIORITY_HASH_MOVE);
 }
@@ -104,7 +102,7 @@ TEST_F(MovePickerTest, WinningCaptureBeforeKillersThenKillersInOrder) {
     rec.killer[0] = mv("e1f2");
     rec.killer[1] = mv("e1f1");
     history[WHITE][PAWN][sq("e5")] = 1997;
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     std::vector<Picked> out = drain();
     ASSERT_GE(out.size(), 4u);
     EXPECT_EQ(text(out[0].move), "e4d5");
@@ -138,7 +136,7 @@ TEST_F(MovePickerTest, HistoryAgainstTheFirstKiller) {
         rec.killer[0] = mv(c.killer);
         Move h = mv(c.history_move);
         history[WHITE][move_piece(h)][move_to(h)] = c.value;
-        picker_init(b, p, PICK_ALL, &rec);
+        picker_init(b, p, PICK_ALL, &rec, history);
         std::vector<std::string> out = texts(drain());
         std::string second = std::string(c.first) == c.killer ? c.history_move : c.killer;
         EXPECT_EQ(out[0], c.first) << c.killer << " vs " << c.history_move << " at " << c.value;
@@ -160,7 +158,7 @@ TEST_F(MovePickerTest, CaptureEstimateAgainstTheFirstKiller) {
     for (const Case& c : cases) {
         setup(c.fen);
         rec.killer[0] = mv("e1d1");
-        picker_init(b, p, PICK_ALL, &rec);
+        picker_init(b, p, PICK_ALL, &rec, history);
         std::vector<Picked> out = drain();
         std::vector<std::string> names = texts(out);
         int at = index_of(names, c.capture);
@@ -175,7 +173,7 @@ TEST_F(MovePickerTest, EvenExchangeRanksWithTheZeroHistoryQuietMoves) {
     // Rxd8 Kxd8 is an even exchange: priority 0, so with nothing else
     // scored every move keeps its generated place
     setup("3rk3/8/8/8/8/8/8/3RK3 w - - 0 1");
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     std::vector<std::string> gen = generated();
     std::vector<Picked> out = drain();
     EXPECT_EQ(texts(out), gen);
@@ -189,7 +187,7 @@ TEST_F(MovePickerTest, EvenExchangeRanksWithTheZeroHistoryQuietMoves) {
     rec.killer[1] = mv("e1f1");
     history[WHITE][ROOK][sq("a1")] = 1;
     history[WHITE][ROOK][sq("d2")] = -1;
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     std::vector<std::string> names = texts(drain());
     ASSERT_EQ(names.size(), 13u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
@@ -201,7 +199,7 @@ TEST_F(MovePickerTest, EqualPrioritiesComeOutInGenerationOrder) {
     // PICK_ALL: knights, rooks and queens, bishops and queens, king, pawns,
     // and castling last
     setup("r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1");
-    picker_init(b, p, PICK_ALL, &rec);
+    picker_init(b, p, PICK_ALL, &rec, history);
     std::vector<std::string> gen = generated();
     ASSERT_GE(gen.size(), 2u);
     EXPECT_EQ(gen[gen.size() - 2], "e1g1");
@@ -289,7 +287,7 @@ TEST_F(MovePickerTest, InCheckEveryModeYieldsAllEvasions) {
     for (int i = 0; i < n; ++i) evasions.push_back(text(list[i]));
     std::sort(evasions.begin(), evasions.end());
     for (PickMode mode : {PICK_ALL, PICK_CHECKS, PICK_CAPTURES}) {
-        picker_init(b, p, mode, &rec);
+        picker_init(b, p, mode, &rec, history);
         std::vector<std::string> out = texts(drain());
         EXPECT_EQ(out[0], "c2a1") << mode;  // 500 - 325: priority 4375
         std::sort(out.begin(), out.end());
@@ -300,13 +298,13 @@ TEST_F(MovePickerTest, InCheckEveryModeYieldsAllEvasions) {
 
 TEST_F(MovePickerTest, CapturesModeWithoutCapturesIsEmpty) {
     setup(START_FEN);
-    picker_init(b, p, PICK_CAPTURES, &rec);
+    picker_init(b, p, PICK_CAPTURES, &rec, history);
     EXPECT_EQ(p.size, 0);
 }
 
 TEST_F(MovePickerTest, CapturesModeHasEveryPromotionButNoEnPassant) {
     setup("1n2k3/P7/8/3pP3/8/8/8/4K3 w - d6 0 1");
-    picker_init(b, p, PICK_CAPTURES, &rec);
+    picker_init(b, p, PICK_CAPTURES, &rec, history);
     std::vector<std::string> gen = generated();
     std::sort(gen.begin(), gen.end());
     EXPECT_EQ(gen, (std::vector<std::string>{"a7a8n", "a7a8q", "a7b8n", "a7b8q"}));
@@ -335,7 +333,7 @@ TEST_F(MovePickerTest, ChecksModeGeneratesEachQuietCheckOnce) {
     };
     for (const Case& c : cases) {
         setup(c.fen);
-        picker_init(b, p, PICK_CHECKS, &rec);
+        picker_init(b, p, PICK_CHECKS, &rec, history);
         EXPECT_EQ(generated(), c.expected) << c.name;
         for (const Picked& s : drain())
             EXPECT_EQ(move_check(s.move), gives_check(b, s.move)) << c.name << " " << text(s.move);
@@ -380,9 +378,9 @@ TEST_F(MovePickerTest, PreparingTheNextSelectionKeepsTheOrder) {
     for (const std::string& fen : load_fens()) {
         setup(fen.c_str());
         for (PickMode mode : {PICK_ALL, PICK_CHECKS}) {
-            picker_init(b, p, mode, &rec);
+            picker_init(b, p, mode, &rec, history);
             std::vector<std::string> plain = texts(drain());
-            picker_init(b, p, mode, &rec);
+            picker_init(b, p, mode, &rec, history);
             std::vector<std::string> prepared;
             while (p.cursor < p.size) {
                 if (p.cursor % 2) {

@@ -5,12 +5,15 @@
 #include <ostream>
 
 #include "board/board.h"
+#include "eval/cache.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
 
 namespace {
 
 Board board;
+EvalCache cache;
+PawnEntry* const pawn_cache = cache.pawns;
 
 // The four halves, White before Black: {opening W, opening B, endgame W, endgame B}.
 struct Halves {
@@ -100,7 +103,7 @@ TEST(Pawns, StructureTerms) {
     for (const StructureCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
         PhaseScore s{};
-        Bitboard passed = eval_pawns(board, s);
+        Bitboard passed = eval_pawns(board, pawn_cache, s);
         EXPECT_EQ(halves_of(s), c.expected) << c.what;
         EXPECT_EQ(passed, squares(c.passed)) << c.what;
     }
@@ -143,8 +146,8 @@ TEST(Pawns, ArrangementIsKeyedByPawnsAndKingsOnly) {
     ASSERT_TRUE(set_fen(board, "4k3/8/8/4p3/2P1P3/3P4/8/4K3 w - - 0 1"));
     ASSERT_TRUE(set_fen(other, "r3k2r/8/2n5/4p3/2P1P3/3P4/1B6/R3K1N1 b - - 0 1"));
     EXPECT_EQ(board.st->pawn_key, other.st->pawn_key);
-    eval_pawns(board, a);
-    eval_pawns(other, b);
+    eval_pawns(board, pawn_cache, a);
+    eval_pawns(other, pawn_cache, b);
     EXPECT_EQ(halves_of(b), halves_of(a));
     EXPECT_EQ(pawn_cache[board.st->pawn_key % PAWN_CACHE_SIZE].key, board.st->pawn_key);
 
@@ -154,29 +157,29 @@ TEST(Pawns, ArrangementIsKeyedByPawnsAndKingsOnly) {
     EXPECT_NE(board.st->pawn_key, other.st->pawn_key);
     a = {};
     b = {};
-    eval_pawns(board, a);
-    eval_pawns(other, b);
+    eval_pawns(board, pawn_cache, a);
+    eval_pawns(other, pawn_cache, b);
     EXPECT_NE(a.endgame[WHITE], b.endgame[WHITE]);
 }
 
 TEST(Pawns, SlotIsTrustedOnlyForItsOwnKey) {
     ASSERT_TRUE(set_fen(board, "4k3/8/8/4P3/3P4/8/8/4K3 w - - 0 1"));
     PhaseScore fresh{};
-    Bitboard passed = eval_pawns(board, fresh);  // empties a stale cache first
+    Bitboard passed = eval_pawns(board, pawn_cache, fresh);
     uint64_t key = board.st->pawn_key;
     PawnEntry& slot = pawn_cache[key % PAWN_CACHE_SIZE];
 
     // another arrangement's entry in the slot is replaced
     slot = PawnEntry{key ^ (uint64_t(1) << 40), {999, 999}, {999, 999}, 0};
     PhaseScore s{};
-    EXPECT_EQ(eval_pawns(board, s), passed);
+    EXPECT_EQ(eval_pawns(board, pawn_cache, s), passed);
     EXPECT_EQ(halves_of(s), (Halves{32, 0, 35, 0}));
     EXPECT_EQ(slot.key, key);
 
     // an entry under the position's own key is read as it stands
     slot.opening[WHITE] = 1;
     s = {};
-    eval_pawns(board, s);
+    eval_pawns(board, pawn_cache, s);
     EXPECT_EQ(s.opening[WHITE], 1);
     slot.key = 0;  // leave nothing doctored behind for later tests
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "search/search.h"
 #include "search/stack.h"
 #include "search/think.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "tests/support/test_support.h"
 
@@ -35,18 +36,19 @@ void play_all(Board& b, const std::vector<std::string>& moves) {
 const char* const FOOLS_MATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
 const char* const BUSY_MIDDLEGAME = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
+// A search thread's record of its own for the searches called directly
+// (the main thread's: id 0); think searches on main_worker.
 class SearchTest : public ::testing::Test {
   protected:
-    Board b;
-    SearchStack stack[MAX_PLY + 1];
+    std::unique_ptr<Worker> worker = std::make_unique<Worker>();
+    Worker& w = *worker;
+    Board& b = w.board;
+    SearchStack* stack = w.stack;
     bool saved_verbose = true;
 
     void SetUp() override {
         ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
         hash_clear();
-        std::memset(stack, 0, sizeof stack);
-        std::memset(history, 0, sizeof history);
-        node_count = 0;
         node_limit = 0;
         time_limit = 0;
         search_stop = false;
@@ -66,7 +68,7 @@ class SearchTest : public ::testing::Test {
         return hash_probe(hash_key(b), hit);
     }
     int qs(int alpha, int beta, int depth, int ply, bool pv) {
-        return qsearch(b, alpha, beta, depth, ply, pv, &stack[ply]);
+        return qsearch(w, alpha, beta, depth, ply, pv, &stack[ply]);
     }
 };
 
@@ -203,7 +205,7 @@ TEST_F(SearchTest, QsearchMatedScoresByPlyAndStoresNothing) {
 
 TEST_F(SearchTest, QsearchWithNothingToPlayStandsPat) {
     setup("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
-    EXPECT_EQ(qs(-INF, INF, 0, 1, true), evaluate(b));
+    EXPECT_EQ(qs(-INF, INF, 0, 1, true), evaluate(b, w.eval));
     EXPECT_FALSE(stored());
 }
 
@@ -215,11 +217,11 @@ TEST_F(SearchTest, QsearchAtPly127ReturnsZero) {
 
 TEST_F(SearchTest, QsearchStandPatAtBetaReturnsTheEvaluation) {
     setup(BUSY_MIDDLEGAME);
-    int eval = evaluate(b);
+    int eval = evaluate(b, w.eval);
     for (int beta : {eval, eval - 50}) {
-        node_count = 0;
+        w.nodes = 0;
         EXPECT_EQ(qs(beta - 1, beta, 0, 1, false), eval) << beta;
-        EXPECT_EQ(node_count, 1u);  // no move was tried
+        EXPECT_EQ(w.nodes, 1u);  // no move was tried
         EXPECT_FALSE(stored());
     }
 }
@@ -241,9 +243,9 @@ TEST_F(SearchTest, QsearchDeltaPruning) {
         setup(c.fen);
         hash_clear();
         hash_store(hash_key(b), 1, -1, BOUND_EXACT, 0, c.eval, MOVE_NONE);
-        node_count = 0;
+        w.nodes = 0;
         int score = qs(0, 1000, 0, 1, c.pv);
-        EXPECT_EQ(node_count, c.pruned ? 1u : 2u) << c.fen << " at " << c.eval;
+        EXPECT_EQ(w.nodes, c.pruned ? 1u : 2u) << c.fen << " at " << c.eval;
         if (c.pruned) {
             EXPECT_EQ(score, -15);
             HashHit hit;
@@ -269,9 +271,9 @@ TEST_F(SearchTest, QsearchSearchesLosingCapturesOnlyAsDiscoveredChecks) {
     for (const Case& c : cases) {
         setup(c.fen);
         hash_clear();
-        node_count = 0;
+        w.nodes = 0;
         qs(-INF, INF, -1, 1, true);
-        EXPECT_EQ(node_count > 1, c.searched) << c.fen;
+        EXPECT_EQ(w.nodes > 1, c.searched) << c.fen;
     }
 }
 
@@ -291,11 +293,11 @@ TEST_F(SearchTest, MateInTwoEndsTheDeepeningAtDepthThree) {
     // 1.Kc7 Ka7 2.Ra1#
     const char* fen = "k7/8/2K5/8/8/8/8/1R6 w - - 0 1";
     setup(fen);
-    root_settled = false;
-    search(b, -INF, INF, 2, 0, true, stack);
-    EXPECT_FALSE(root_settled);
-    EXPECT_EQ(search(b, -INF, INF, 3, 0, true, stack), MATE - 3);
-    EXPECT_TRUE(root_settled);
+    w.root_settled = false;
+    search(w, -INF, INF, 2, 0, true, stack);
+    EXPECT_FALSE(w.root_settled);
+    EXPECT_EQ(search(w, -INF, INF, 3, 0, true, stack), MATE - 3);
+    EXPECT_TRUE(w.root_settled);
     EXPECT_FALSE(search_stop);
     EXPECT_EQ(text(stack[0].best_move), "c6c7");
 
@@ -334,7 +336,7 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     // never noticed from running on
     Move best = think(b, 0, 1000, 6);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(node_count, 1024u);
+    EXPECT_EQ(nodes_total(main_worker), 1024u);
     EXPECT_TRUE(search_stop);
     EXPECT_EQ(reported_depths(out), depths_up_to(3));  // depth 4 was cut short and dropped
     Move list[MAX_MOVES];

@@ -8,6 +8,7 @@
 // openings.txt, each played twice with colours swapped.
 const RELEASE = process.env.RELEASE ?? 'build/release';
 const SANITIZE = process.env.SANITIZE ?? 'build/sanitize';
+const TSAN = process.env.TSAN ?? 'build/tsan';
 
 // Enough for most games to end on the board, and well inside the longest
 // position line the engine reads.
@@ -22,6 +23,12 @@ const sanitized = side('korvale-sanitized', `${SANITIZE}/korvale`);
 const pondering = side('korvale-ponder', `${RELEASE}/korvale`, { options: [['Ponder', 'true']], ponder: true });
 const multipv = side('korvale-multipv3', `${RELEASE}/korvale`, { options: [['MultiPV', '3']] });
 const overhead = side('korvale-overhead50', `${RELEASE}/korvale`, { options: [['Move Overhead', '50']] });
+// two search threads under ThreadSanitizer, whose first report ends the
+// program (a loss) and is printed on standard error (a failure)
+const threaded = side('korvale-tsan-threads2', `${TSAN}/korvale`, {
+    options: [['Threads', '2']],
+    env: { TSAN_OPTIONS: 'halt_on_error=1' },
+});
 
 export const PAIRINGS = [
     { name: 'release 1+0.01', a: korvale, b: korvale64, tc: { base: 1000, inc: 10 }, openings: [0, 1] },
@@ -34,4 +41,5 @@ export const PAIRINGS = [
     { name: 'multipv 0.5+0.01', a: multipv, b: korvale64, tc: { base: 500, inc: 10 }, openings: [3] },
     // the overhead takes the whole budget: 1 ms a move until the clock has grown
     { name: 'move overhead 0.5+0.01', a: overhead, b: korvale64, tc: { base: 500, inc: 10 }, openings: [5] },
+    { name: 'threads 2 under tsan 1+0.01', a: threaded, b: korvale, tc: { base: 1000, inc: 10 }, openings: [6, 7] },
 ];
