@@ -10,7 +10,8 @@ enum EngineCopy : int {
     COPY_COUNT
 };
 
-// The names the environment variable KORVALE_COPY takes, by copy.
+// The copies' names (the first argument of the test programs korvale_copy
+// and korvale64_copy), by copy.
 extern const char* const COPY_NAMES[COPY_COUNT];
 
 // What the choice reads off the processor.

@@ -1,11 +1,13 @@
 // The program's entry. A build for x86-64 Linux carries copies of the whole
 // engine for levels of the instruction set (platform/cpu.h) and runs the
-// one the processor takes. KORVALE_COPY in the environment names the copy
-// to run instead (the tests and the profile training go through every
-// copy this way); a name that is no copy's, or a copy the processor
-// cannot run, ends the program with a message and status 1.
+// one the processor takes.
+//
+// The same objects also make a program for the tests and the profile
+// training alone (KORVALE_COPY_BY_NAME: korvale_copy, korvale64_copy),
+// whose first argument names the copy to run; the engine itself reads
+// nothing but its own arguments. A name that is no copy's, or a copy the
+// processor cannot run, ends that program with a message and status 1.
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/cpu.h"
 #include "uci/run.h"
@@ -20,22 +22,26 @@ int main(int argc, char** argv) {
     static const Entry entries[COPY_COUNT] = {run_engine_x86_64, run_engine_x86_64_v3,
                                               run_engine_x86_64_v3_pext};
     CpuFeatures f = cpu_features();
-    EngineCopy copy = copy_for(f);
-    const char* asked = std::getenv("KORVALE_COPY");
-    if (asked && *asked) {
-        copy = copy_named(asked);
-        if (copy == COPY_COUNT) {
-            std::fprintf(stderr,
-                         "main(): KORVALE_COPY=%s names no copy (x86-64, x86-64-v3 or x86-64-v3-pext)\n",
-                         asked);
-            return 1;
-        }
-        if (!cpu_runs(f, copy)) {
-            std::fprintf(stderr, "main(): this processor cannot run the %s copy\n", asked);
-            return 1;
-        }
+#ifdef KORVALE_COPY_BY_NAME
+    if (argc < 2) {
+        std::fprintf(stderr, "main(): name a copy (x86-64, x86-64-v3 or x86-64-v3-pext) before the arguments\n");
+        return 1;
     }
-    return entries[copy](argc, argv);
+    EngineCopy copy = copy_named(argv[1]);
+    if (copy == COPY_COUNT) {
+        std::fprintf(stderr, "main(): %s names no copy (x86-64, x86-64-v3 or x86-64-v3-pext)\n", argv[1]);
+        return 1;
+    }
+    if (!cpu_runs(f, copy)) {
+        std::fprintf(stderr, "main(): this processor cannot run the %s copy\n", argv[1]);
+        return 1;
+    }
+    // the engine sees its own arguments after the name, under the program's name
+    argv[1] = argv[0];
+    return entries[copy](argc - 1, argv + 1);
+#else
+    return entries[copy_for(f)](argc, argv);
+#endif
 }
 #else
 int main(int argc, char** argv) { return run_engine(argc, argv); }

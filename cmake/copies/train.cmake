@@ -3,7 +3,7 @@
 # this processor cannot run gets none, and is built without one.
 #   cmake -DPROGRAM=... -DCOPY=... -DPROFILE=dir -DINPUT=file -DSTAMP=file -P train.cmake
 file(REMOVE_RECURSE ${PROFILE})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env KORVALE_COPY=${COPY} ${PROGRAM} bench
+execute_process(COMMAND ${PROGRAM} ${COPY} bench
                 INPUT_FILE ${INPUT} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(err MATCHES "cannot run")
   message(STATUS "training: this processor cannot run the ${COPY} copy, which is built without a profile")

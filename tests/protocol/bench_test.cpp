@@ -115,13 +115,11 @@ TEST(Bench, WideEntriesGiveTheSameTotalWithNullInput) {
 }
 
 #ifdef KORVALE_COPIES
-// Runs program's bench from /dev/null with KORVALE_COPY set to copy.
+// Runs the bench of program's copy named copy (through the program that
+// takes the copy's name first), from /dev/null.
 Lines bench_of_copy(const char* program, const char* copy, int& status) {
-    setenv("KORVALE_COPY", copy, 1);
     EngineProcess e;
-    bool started = engine_start_from_file(e, program, "/dev/null", {"bench"});
-    unsetenv("KORVALE_COPY");
-    if (!started) {
+    if (!engine_start_from_file(e, program, "/dev/null", {copy, "bench"})) {
         status = -1;
         return {};
     }
@@ -135,7 +133,7 @@ Lines bench_of_copy(const char* program, const char* copy, int& status) {
 // in both programs.
 TEST(Bench, EveryCopyGivesTheSameListing) {
     bool v3 = __builtin_cpu_supports("x86-64-v3");
-    for (const char* program : {korvale_path(), korvale64_path()})
+    for (const char* program : {KORVALE_COPY_PATH, KORVALE64_COPY_PATH})
         for (const char* copy : {"x86-64", "x86-64-v3", "x86-64-v3-pext"}) {
             if (std::string(copy) != "x86-64" && !v3) continue;
             int status;
@@ -148,7 +146,7 @@ TEST(Bench, EveryCopyGivesTheSameListing) {
 // A name that is no copy's ends the program at once, with nothing on its output.
 TEST(Bench, UnknownCopyEndsTheProgram) {
     int status;
-    Lines lines = bench_of_copy(korvale_path(), "x86-64-v9", status);
+    Lines lines = bench_of_copy(KORVALE_COPY_PATH, "x86-64-v9", status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(lines, Lines{});
 }
