@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     CpuFeatures f = cpu_features();
 #ifdef KORVALE_COPY_BY_NAME
     if (argc < 2) {
-        std::fprintf(stderr, "main(): name a copy (x86-64, x86-64-v3 or x86-64-v3-pext) before the arguments\n");
+        std::fprintf(stderr,
+                     "main(): name a copy (x86-64, x86-64-v3 or x86-64-v3-pext) before the arguments\n");
         return 1;
     }
     EngineCopy copy = copy_named(argv[1]);
