@@ -98,15 +98,25 @@ bench: $(RELEASE)/CMakeCache.txt
 microbench: build
 	@for b in $(RELEASE)/bench/micro_*; do [ -x "$$b" ] && "$$b"; done
 
-# A profile-guided build trained on the bench: $(PGO)/korvale and korvale64.
+# A profile-guided build trained on the bench and perft: $(PGO)/korvale and
+# korvale64. Where the release build carries the engine's copies (x86-64
+# Linux, ARCH empty) each copy trains itself at build time; elsewhere the
+# programs are built instrumented, run, and built again.
+TRAINING_INPUT := cmake/copies/training.txt
+COPIES_HERE := $(and $(filter Linux,$(shell uname -s)),$(filter x86_64,$(shell uname -m)),$(if $(filter-out x86-64,$(ARCH)),,yes))
 profile-build:
 	rm -rf $(PGO)
+ifneq ($(COPIES_HERE),)
+	cmake -S . -B $(PGO) -DCMAKE_BUILD_TYPE=Release -DKORVALE_TESTS=OFF -DKORVALE_TRAINING=ON
+	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
+else
 	cmake -S . -B $(PGO) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) -DKORVALE_TESTS=OFF -DKORVALE_PGO=generate
 	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
-	$(PGO)/korvale bench </dev/null >/dev/null
-	$(PGO)/korvale64 bench </dev/null >/dev/null
+	$(PGO)/korvale bench <$(TRAINING_INPUT) >/dev/null
+	$(PGO)/korvale64 bench <$(TRAINING_INPUT) >/dev/null
 	cmake -S . -B $(PGO) -DKORVALE_PGO=use
 	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
+endif
 	@$(PGO)/korvale bench </dev/null | grep '^nodes'
 
 debug:
