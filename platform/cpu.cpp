@@ -17,11 +17,30 @@ bool cpu_runs(const CpuFeatures& f, EngineCopy copy) {
     return copy == COPY_X86_64 || (copy < COPY_COUNT && f.v3);
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The x86-64-v3 level asked of the processor itself (not every compiler's
+// builtin knows the level's name): AVX, AVX2, BMI1, BMI2, F16C, FMA, LZCNT
+// and MOVBE, and a system that saves the AVX registers.
+static bool cpu_runs_v3() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const unsigned leaf1 = 1u << 12 | 1u << 22 | 1u << 27 | 1u << 28 | 1u << 29;  // FMA MOVBE OSXSAVE AVX F16C
+    if ((c & leaf1) != leaf1) return false;
+    unsigned lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6) return false;  // the system saves the SSE and AVX registers
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    const unsigned leaf7 = 1u << 3 | 1u << 5 | 1u << 8;  // BMI1 AVX2 BMI2
+    if ((b & leaf7) != leaf7) return false;
+    if (!__get_cpuid(0x80000001, &a, &b, &c, &d)) return false;
+    return (c & 1u << 5) != 0;  // LZCNT
+}
+#endif
+
 CpuFeatures cpu_features() {
     CpuFeatures f{false, false};
 #if defined(__GNUC__) && defined(__x86_64__)
-    __builtin_cpu_init();
-    f.v3 = __builtin_cpu_supports("x86-64-v3") != 0;
+    f.v3 = cpu_runs_v3();
     // AMD and Hygon processors before family 19h run PEXT in microcode, at
     // a cost that grows with the mask's bits: a rook lookup would take
     // longer than the multiplication
