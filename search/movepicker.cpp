@@ -71,27 +71,69 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.size = int32_t(end - list);
     p.prepared = false;
     p.checks_known = false;
+    p.owed = false;
+    p.board = &b;
+    const Move tt_move = record->tt_move, killer_1 = record->killer[0], killer_2 = record->killer[1];
+    // the first request's entry among the priorities known so far
+    int32_t top = PRIORITY_NONE;
+    int top_slot = 0, pending = 0;
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
         ScoredMove& s = p.moves[i];
         s.move = m;
         s.see = SEE_UNKNOWN;
         int32_t priority;
-        if (same_move(m, record->tt_move)) {
+        if (same_move(m, tt_move)) {
             priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
-            s.see = see_estimate(b, m);
+            int a = piece_value[OPENING][move_piece(m)];
+            Piece promo = move_promotion(m);
+            int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
+                                      : piece_value[OPENING][promo] - PROMOTED_PAWN;
+            if (a >= v) {  // needs the exchange: left for later
+                p.pending[pending++] = uint8_t(i);
+                p.priority[i] = PRIORITY_NONE;
+                continue;
+            }
+            s.see = v - a;
             priority = PRIORITY_PER_SEE * s.see;
-        } else if (same_move(m, record->killer[0])) {
+        } else if (same_move(m, killer_1)) {
             priority = PRIORITY_KILLER_1;
-        } else if (same_move(m, record->killer[1])) {
+        } else if (same_move(m, killer_2)) {
             priority = PRIORITY_KILLER_2;
         } else {
             priority = history[us][move_piece(m)][move_to(m)];
         }
         p.priority[i] = priority;
+        top_slot = priority > top ? i : top_slot;
+        top = priority > top ? priority : top;
     }
     for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[p.size + i] = PRIORITY_NONE;
+
+    // A pending estimate is at most what the move takes (and promotes to):
+    // one whose bound cannot beat the entry found so far stays pending.
+    int left = 0;
+    for (int j = 0; j < pending; ++j) {
+        int i = p.pending[j];
+        ScoredMove& s = p.moves[i];
+        Move m = s.move;
+        int bound = see_value[move_is_ep(m) ? PAWN : move_capture(m)] +
+                    (move_promotion(m) != NO_PIECE ? SEE_PROMOTION_BONUS : 0);
+        int32_t most = PRIORITY_PER_SEE * bound;
+        if (most > top || (most == top && i < top_slot)) {
+            s.see = see_estimate(b, m);
+            int32_t priority = PRIORITY_PER_SEE * s.see;
+            p.priority[i] = priority;
+            if (priority > top || (priority == top && i < top_slot)) {
+                top = priority;
+                top_slot = i;
+            }
+        } else {
+            p.pending[left++] = uint8_t(i);
+        }
+    }
+    p.pending_count = int16_t(left);
+    p.first = int16_t(top_slot);
 }
 
 // The records of a scan: the slots, in order, whose priority is higher
@@ -231,8 +273,35 @@ static void select_next(MovePicker& p, int c) {
     p.priority[c] = carried_priority;
 }
 
+// Slot 0 and the first request's slot trade entries.
+static void swap_first(MovePicker& p) {
+    int f = p.first;
+    ScoredMove t = p.moves[0];
+    p.moves[0] = p.moves[f];
+    p.moves[f] = t;
+    int32_t tp = p.priority[0];
+    p.priority[0] = p.priority[f];
+    p.priority[f] = tp;
+}
+
+// Makes the first selection picker_init let the first request do without:
+// the array as it would have been had the selection been made then, the
+// handed-out entry (with its check kind) in slot 0.
+static void settle_first(MovePicker& p) {
+    const Board& b = *p.board;
+    swap_first(p);
+    for (int j = 0; j < p.pending_count; ++j) {
+        ScoredMove& s = p.moves[p.pending[j]];
+        p.priority[p.pending[j]] = PRIORITY_PER_SEE * entry_see(b, s);
+    }
+    select_next(p, 0);
+    p.owed = false;
+}
+
 Move picker_prepare(MovePicker& p) {
     assert(p.cursor < p.size);
+    if (p.cursor == 0 && p.first >= 0) return p.moves[p.first].move;
+    if (p.owed) settle_first(p);
     if (!p.prepared) select_next(p, p.cursor);
     p.prepared = true;
     return p.moves[p.cursor].move;
@@ -241,7 +310,13 @@ Move picker_prepare(MovePicker& p) {
 ScoredMove& picker_next(const Board& b, MovePicker& p) {
     assert(p.cursor < p.size);
     int c = p.cursor;
-    if (!p.prepared) select_next(p, c);
+    if (c == 0 && p.first >= 0) {
+        swap_first(p);
+        p.owed = true;
+    } else {
+        if (p.owed) settle_first(p);
+        if (!p.prepared) select_next(p, c);
+    }
     p.prepared = false;
     if (!p.checks_known) {
         p.checks = check_squares(b);
