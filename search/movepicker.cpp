@@ -17,6 +17,20 @@
 #include "movegen/see.h"
 #include "search/tuning.h"
 
+// What a move's capture and promotion fields (6 bits) win before any
+// exchange: the piece taken, or the piece promoted to less the pawn.
+static constexpr std::array<int, 64> taken_values() {
+    std::array<int, 64> t{};
+    for (int capture = 0; capture < 8; ++capture)
+        for (int promo = 0; promo < 8; ++promo) {
+            int c = capture < 7 ? capture : NO_PIECE, q = promo < 7 ? promo : NO_PIECE;
+            t[capture | promo << 3] =
+                q == NO_PIECE ? piece_value[OPENING][c] : piece_value[OPENING][q] - PROMOTED_PAWN;
+        }
+    return t;
+}
+static constexpr std::array<int, 64> TAKEN = taken_values();
+
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
@@ -77,6 +91,8 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     // the first request's entry among the priorities known so far
     int32_t top = PRIORITY_NONE;
     int top_slot = 0, pending = 0;
+    static_assert(sizeof(History) == sizeof(int32_t) * 2 * 6 * 64, "History is [side][piece][square]");
+    const int32_t* own_history = history[us][0];
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
         ScoredMove& s = p.moves[i];
@@ -87,9 +103,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
             priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
             int a = piece_value[OPENING][move_piece(m)];
-            Piece promo = move_promotion(m);
-            int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
-                                      : piece_value[OPENING][promo] - PROMOTED_PAWN;
+            int v = TAKEN[m >> 15 & 63];
             if (a >= v) {  // needs the exchange: left for later
                 p.pending[pending++] = uint8_t(i);
                 p.priority[i] = PRIORITY_NONE;
@@ -102,7 +116,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
         } else if (same_move(m, killer_2)) {
             priority = PRIORITY_KILLER_2;
         } else {
-            priority = history[us][move_piece(m)][move_to(m)];
+            priority = own_history[m >> 6 & 0x1FF];  // [piece][destination]
         }
         p.priority[i] = priority;
         top_slot = priority > top ? i : top_slot;
