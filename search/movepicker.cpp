@@ -301,7 +301,7 @@ static void swap_first(MovePicker& p) {
 // Makes the first selection picker_init let the first request do without:
 // the array as it would have been had the selection been made then, the
 // handed-out entry (with its check kind) in slot 0.
-static void settle_first(MovePicker& p) {
+[[gnu::noinline]] static void settle_first(MovePicker& p) {
     const Board& b = *p.board;
     swap_first(p);
     for (int j = 0; j < p.pending_count; ++j) {
@@ -310,6 +310,12 @@ static void settle_first(MovePicker& p) {
     }
     select_next(p, 0);
     p.owed = false;
+}
+
+// Once a node: out of line, so that a request needs no frame for it.
+[[gnu::noinline]] static void set_checks(const Board& b, MovePicker& p) {
+    p.checks = check_squares(b);
+    p.checks_known = true;
 }
 
 Move picker_prepare(MovePicker& p) {
@@ -332,10 +338,7 @@ ScoredMove& picker_next(const Board& b, MovePicker& p) {
         if (!p.prepared) select_next(p, c);
     }
     p.prepared = false;
-    if (!p.checks_known) {
-        p.checks = check_squares(b);
-        p.checks_known = true;
-    }
+    if (!p.checks_known) set_checks(b, p);
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move, p.checks));
     ++p.cursor;
