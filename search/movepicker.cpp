@@ -87,7 +87,10 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.checks_known = false;
     p.owed = false;
     p.board = &b;
-    const Move tt_move = record->tt_move, killer_1 = record->killer[0], killer_2 = record->killer[1];
+    // a generated move has no check field, so it is the same move as one of
+    // these exactly when it equals its identity bits
+    const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK, killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
+               killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;
     // the first request's entry among the priorities known so far
     int32_t top = PRIORITY_NONE;
     int top_slot = 0, pending = 0;
@@ -95,11 +98,12 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     const int32_t* own_history = history[us][0];
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
+        assert(m == (m & MOVE_IDENTITY_MASK));
         ScoredMove& s = p.moves[i];
         s.move = m;
         s.see = SEE_UNKNOWN;
         int32_t priority;
-        if (same_move(m, tt_move)) {
+        if (m == tt_move) {
             priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
             int a = piece_value[OPENING][move_piece(m)];
@@ -111,9 +115,9 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
             }
             s.see = v - a;
             priority = PRIORITY_PER_SEE * s.see;
-        } else if (same_move(m, killer_1)) {
+        } else if (m == killer_1) {
             priority = PRIORITY_KILLER_1;
-        } else if (same_move(m, killer_2)) {
+        } else if (m == killer_2) {
             priority = PRIORITY_KILLER_2;
         } else {
             priority = own_history[m >> 6 & 0x1FF];  // [piece][destination]
