@@ -31,6 +31,20 @@ static constexpr std::array<int, 64> taken_values() {
 }
 static constexpr std::array<int, 64> TAKEN = taken_values();
 
+// The most an exchange can win by the move's capture, promotion and en
+// passant fields (7 bits): what it takes, and the promotion's bonus.
+static constexpr std::array<int, 128> see_bounds() {
+    std::array<int, 128> t{};
+    for (int fields = 0; fields < 128; ++fields) {
+        int capture = fields & 7, promo = fields >> 3 & 7;
+        bool ep = fields >> 6;
+        t[fields] = see_value[ep ? PAWN : capture < 7 ? capture : NO_PIECE] +
+                    (promo != NO_PIECE ? SEE_PROMOTION_BONUS : 0);
+    }
+    return t;
+}
+static constexpr std::array<int, 128> SEE_BOUND = see_bounds();
+
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
@@ -135,9 +149,7 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
         int i = p.pending[j];
         ScoredMove& s = p.moves[i];
         Move m = s.move;
-        int bound = see_value[move_is_ep(m) ? PAWN : move_capture(m)] +
-                    (move_promotion(m) != NO_PIECE ? SEE_PROMOTION_BONUS : 0);
-        int32_t most = PRIORITY_PER_SEE * bound;
+        int32_t most = PRIORITY_PER_SEE * SEE_BOUND[m >> 15 & 127];
         if (most > top || (most == top && i < top_slot)) {
             s.see = see_estimate(b, m);
             int32_t priority = PRIORITY_PER_SEE * s.see;
