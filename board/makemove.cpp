@@ -71,8 +71,78 @@ void play_move_to_generate(Board& b, Move m) {
     st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
 }
 
+// The moves the searches make most (no null move, promotion, en passant or
+// castling) in one pass over the state, without the general case's
+// branches and registers; every field ends as move_pieces leaves it.
+[[gnu::always_inline]] static inline void move_plain(Board& b, Move m) {
+    Color us = b.turn, them = ~us;
+    assert(b.st + 1 < b.states + STATE_STACK_SIZE);
+    assert(b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)]));
+    const GameState* old = b.st;  // read from here: no wait on the copy's stores
+    GameState* st = b.st + 1;
+    std::memcpy(st, old, STATE_COPIED);
+    b.st = st;
+    b.turn = them;
+    st->last_move = m;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = NO_PIECE;
+    b.piece_on[to] = piece;
+    uint64_t z = zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
+    uint64_t key = old->key ^ zobrist_turn ^ z;
+    int f = psq_index(us, from), t = psq_index(us, to);
+    int opening = psq_table[OPENING][piece][t] - psq_table[OPENING][piece][f];
+    st->psq[us][OPENING] = old->psq[us][OPENING] + opening;
+    st->psq[us][ENDGAME] = old->psq[us][ENDGAME] + psq_table[ENDGAME][piece][t] - psq_table[ENDGAME][piece][f];
+    int rule50 = old->rule50 + 1;
+    Square ep = NO_SQUARE;
+    if (piece == PAWN) {
+        rule50 = 0;
+        st->pawn_key ^= z;
+        int forward = us == WHITE ? 8 : -8;
+        if (to - from == 2 * forward) ep = from + forward;
+    } else {
+        st->piece_psq[us] += opening;
+        if (piece == KING) {
+            st->pawn_key ^= z;
+            b.king_sq[us] = to;
+        }
+    }
+    if (capture != NO_PIECE) {
+        assert(capture != KING && b.piece_on[to] == piece && (b.piece_bb[them][capture] & to_bb));
+        rule50 = 0;
+        b.piece_bb[them][capture] ^= to_bb;
+        b.all[them] ^= to_bb;
+        uint64_t zc = zobrist_psq[them][capture][to];
+        key ^= zc;
+        int i = psq_index(them, to);
+        st->psq[them][OPENING] -= psq_table[OPENING][capture][i];
+        st->psq[them][ENDGAME] -= psq_table[ENDGAME][capture][i];
+        if (capture == PAWN) st->pawn_key ^= zc;
+        else st->piece_psq[them] -= psq_table[OPENING][capture][i];
+        st->occ ^= bit[from];
+    } else {
+        st->occ ^= both;
+    }
+    st->key = key;
+    st->rule50 = rule50;
+    st->ep = ep;
+    st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
+}
+
+// The rest: the null move, promotions, en passant and castling.
+constexpr bool is_plain_move(Move m) {
+    return !is_null_move(m) && move_promotion(m) == NO_PIECE && !move_is_ep(m) && !is_castling(m);
+}
+
+[[gnu::noinline]] static void move_special(Board& b, Move m) { move_pieces(b, m); }
+
 void play_move_lean(Board& b, Move m) {
-    move_pieces(b, m);
+    if (is_plain_move(m)) move_plain(b, m);
+    else move_special(b, m);
     GameState* st = b.st;
 #ifndef NDEBUG
     // a reader that comes too early goes visibly wrong
@@ -84,9 +154,8 @@ void play_move_lean(Board& b, Move m) {
     assert(st->checkers == king_attackers(b, b.turn));
 }
 
-void undo_move(Board& b) {
-    assert(b.st > b.states);
-    Move m = b.st->last_move;
+// Takes back what the general make did.
+[[gnu::noinline]] static void undo_special(Board& b, Move m) {
     Color them = b.turn, us = ~them;
     if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);
@@ -108,6 +177,27 @@ void undo_move(Board& b) {
             put_piece(b, them, PAWN, ep_victim(us, to), false);
         }
     }
+    --b.st;
+    b.turn = us;
+}
+
+void undo_move(Board& b) {
+    assert(b.st > b.states);
+    Move m = b.st->last_move;
+    if (!is_plain_move(m)) return undo_special(b, m);
+    Color them = b.turn, us = ~them;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = piece;
+    b.piece_on[to] = capture;  // NO_PIECE when the move took nothing
+    if (capture != NO_PIECE) {
+        b.piece_bb[them][capture] |= to_bb;
+        b.all[them] |= to_bb;
+    }
+    if (piece == KING) b.king_sq[us] = from;
     --b.st;
     b.turn = us;
 }
