@@ -51,6 +51,26 @@
     st->key ^= zobrist_turn;
 }
 
+uint64_t key_after_special(const Board& b, Move m) {
+    const GameState* st = b.st;
+    Color us = b.turn, them = ~us;
+    uint64_t key = st->key ^ zobrist_turn;
+    if (is_null_move(m)) return full_key(key, st->crights, NO_SQUARE);
+    Square from = move_from(m), to = move_to(m), ep = NO_SQUARE;
+    Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
+    key ^= zobrist_psq[us][piece][from] ^ zobrist_psq[us][promo != NO_PIECE ? promo : piece][to];
+    if (capture != NO_PIECE) key ^= zobrist_psq[them][capture][to];
+    if (piece == PAWN) {
+        int forward = us == WHITE ? 8 : -8;
+        if (to - from == 2 * forward) ep = from + forward;
+        if (move_is_ep(m)) key ^= zobrist_psq[them][PAWN][ep_victim(us, to)];
+    } else if (is_castling(m)) {
+        const Castling& c = CASTLINGS[castling_index(us, m)];
+        key ^= zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
+    }
+    return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
+}
+
 void play_move(Board& b, Move m) {
     move_pieces(b, m);
     update_derived(b);
@@ -134,9 +154,6 @@ void play_move_to_generate(Board& b, Move m) {
 }
 
 // The rest: the null move, promotions, en passant and castling.
-constexpr bool is_plain_move(Move m) {
-    return !is_null_move(m) && move_promotion(m) == NO_PIECE && !move_is_ep(m) && !is_castling(m);
-}
 
 [[gnu::noinline]] static void move_special(Board& b, Move m) { move_pieces(b, m); }
 

@@ -18,26 +18,26 @@ void play_move_to_generate(Board& b, Move m);
 // generation, the exchange estimate and the evaluation read them, and the
 // search leaves most positions before it generates a move there.
 void play_move_lean(Board& b, Move m);
+// Moves the make and the key take on their short path: no null move,
+// promotion, en passant capture or castling.
+constexpr bool is_plain_move(Move m) {
+    return !is_null_move(m) && move_promotion(m) == NO_PIECE && !move_is_ep(m) && !is_castling(m);
+}
+// key_after for the other moves.
+[[gnu::noinline]] uint64_t key_after_special(const Board& b, Move m);
 // The table key of the position m leads to, without playing it, so the
 // search can fetch its slot early.
-inline uint64_t key_after(const Board& b, Move m) {
+[[gnu::always_inline]] inline uint64_t key_after(const Board& b, Move m) {
+    if (!is_plain_move(m)) return key_after_special(b, m);
     const GameState* st = b.st;
-    Color us = b.turn, them = ~us;
-    uint64_t key = st->key ^ zobrist_turn;
-    if (is_null_move(m)) return full_key(key, st->crights, NO_SQUARE);
-    Square from = move_from(m), to = move_to(m), ep = NO_SQUARE;
-    Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
-    key ^= zobrist_psq[us][piece][from] ^ zobrist_psq[us][promo != NO_PIECE ? promo : piece][to];
-    if (capture != NO_PIECE) key ^= zobrist_psq[them][capture][to];
-    if (piece == PAWN) {
-        int forward = us == WHITE ? 8 : -8;
-        if (to - from == 2 * forward) ep = from + forward;
-        if (move_is_ep(m)) key ^= zobrist_psq[them][PAWN][ep_victim(us, to)];
-    } else if (is_castling(m)) {
-        const Castling& c = CASTLINGS[castling_index(us, m)];
-        key ^= zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
-    }
-    return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
+    Color us = b.turn;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    uint64_t key = st->key ^ zobrist_turn ^ zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
+    if (capture != NO_PIECE) key ^= zobrist_psq[~us][capture][to];
+    key ^= zobrist_castling[st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to]];
+    if (piece == PAWN && (from ^ to) == 16) key ^= zobrist_ep[(from + to) / 2];  // a double step
+    return key;
 }
 
 // Takes back the last move played.
