@@ -1,6 +1,9 @@
 // Making and unmaking moves, the null move included.
 #pragma once
 
+#include <cassert>
+#include <cstring>
+
 #include "board/board.h"
 #include "board/rules.h"
 
@@ -11,13 +14,6 @@ void play_move(Board& b, Move m);
 // the side to move's own attack sets are left unset (need_attacks gives
 // the latter). For perft, which generates at every node and evaluates none.
 void play_move_to_generate(Board& b, Move m);
-// The search's lean make of a move that carries its check kind (as the
-// picker hands it out; the null move gives none): the checkers come from
-// that kind, the pinned pieces and discovery candidates are left unset until
-// update_blockers, and the attack sets until need_attacks. Only move
-// generation, the exchange estimate and the evaluation read them, and the
-// search leaves most positions before it generates a move there.
-void play_move_lean(Board& b, Move m);
 // Moves the make and the key take on their short path: no null move,
 // promotion, en passant capture or castling.
 constexpr bool is_plain_move(Move m) {
@@ -42,3 +38,91 @@ constexpr bool is_plain_move(Move m) {
 
 // Takes back the last move played.
 void undo_move(Board& b);
+
+// play_move_lean's parts. The moves the searches make most (no null move,
+// promotion, en passant or castling) in one pass over the state, without the general case's
+// branches and registers; every field ends as move_pieces leaves it.
+[[gnu::always_inline]] inline void move_plain(Board& b, Move m) {
+    Color us = b.turn, them = ~us;
+    assert(b.st + 1 < b.states + STATE_STACK_SIZE);
+    assert(b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)]));
+    const GameState* old = b.st;  // read from here: no wait on the copy's stores
+    GameState* st = b.st + 1;
+    std::memcpy(st, old, STATE_COPIED);
+    b.st = st;
+    b.turn = them;
+    st->last_move = m;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = NO_PIECE;
+    b.piece_on[to] = piece;
+    uint64_t z = zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
+    uint64_t key = old->key ^ zobrist_turn ^ z;
+    int f = psq_index(us, from), t = psq_index(us, to);
+    int opening = psq_table[OPENING][piece][t] - psq_table[OPENING][piece][f];
+    st->psq[us][OPENING] = old->psq[us][OPENING] + opening;
+    st->psq[us][ENDGAME] =
+        old->psq[us][ENDGAME] + psq_table[ENDGAME][piece][t] - psq_table[ENDGAME][piece][f];
+    int rule50 = old->rule50 + 1;
+    Square ep = NO_SQUARE;
+    if (piece == PAWN) {
+        rule50 = 0;
+        st->pawn_key ^= z;
+        int forward = us == WHITE ? 8 : -8;
+        if (to - from == 2 * forward) ep = from + forward;
+    } else {
+        st->piece_psq[us] += opening;
+        if (piece == KING) {
+            st->pawn_key ^= z;
+            b.king_sq[us] = to;
+        }
+    }
+    if (capture != NO_PIECE) {
+        assert(capture != KING && b.piece_on[to] == piece && (b.piece_bb[them][capture] & to_bb));
+        rule50 = 0;
+        b.piece_bb[them][capture] ^= to_bb;
+        b.all[them] ^= to_bb;
+        uint64_t zc = zobrist_psq[them][capture][to];
+        key ^= zc;
+        int i = psq_index(them, to);
+        st->psq[them][OPENING] -= psq_table[OPENING][capture][i];
+        st->psq[them][ENDGAME] -= psq_table[ENDGAME][capture][i];
+        if (capture == PAWN) st->pawn_key ^= zc;
+        else st->piece_psq[them] -= psq_table[OPENING][capture][i];
+        st->occ ^= bit[from];
+    } else {
+        st->occ ^= both;
+    }
+    st->key = key;
+    st->rule50 = rule50;
+    st->ep = ep;
+    st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
+}
+
+// The general make, for the null move, promotions, en passant and castling.
+[[gnu::noinline]] void move_special(Board& b, Move m);
+
+// The search's lean make of a move that carries its check kind (as the
+// picker hands it out; the null move gives none): the checkers come from
+// that kind, the pinned pieces and discovery candidates are left unset until
+// update_blockers, and the attack sets until need_attacks. Only move
+// generation, the exchange estimate and the evaluation read them, and the
+// search leaves most positions before it generates a move there.
+// It is written here so that the searches take it inline: it runs once a
+// node, and a call would cost a fifth of it.
+[[gnu::always_inline]] inline void play_move_lean(Board& b, Move m) {
+    if (is_plain_move(m)) move_plain(b, m);
+    else move_special(b, m);
+    GameState* st = b.st;
+#ifndef NDEBUG
+    // a reader that comes too early goes visibly wrong
+    st->pinned = st->dcheckers = st->attacked = ~Bitboard(0);
+    std::memset(st->attacks, 0xFF, sizeof st->attacks);
+#endif
+    st->attacks_known = 0;
+    st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
+    assert(st->checkers == king_attackers(b, b.turn));
+}
