@@ -94,7 +94,7 @@ void play_move_to_generate(Board& b, Move m) {
 void move_special(Board& b, Move m) { move_pieces(b, m); }
 
 // Takes back what the general make did.
-[[gnu::noinline]] static void undo_special(Board& b, Move m) {
+void undo_special(Board& b, Move m) {
     Color them = b.turn, us = ~them;
     if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);
@@ -116,27 +116,6 @@ void move_special(Board& b, Move m) { move_pieces(b, m); }
             put_piece(b, them, PAWN, ep_victim(us, to), false);
         }
     }
-    --b.st;
-    b.turn = us;
-}
-
-void undo_move(Board& b) {
-    assert(b.st > b.states);
-    Move m = b.st->last_move;
-    if (!is_plain_move(m)) return undo_special(b, m);
-    Color them = b.turn, us = ~them;
-    Square from = move_from(m), to = move_to(m);
-    Piece piece = move_piece(m), capture = move_capture(m);
-    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
-    b.piece_bb[us][piece] ^= both;
-    b.all[us] ^= both;
-    b.piece_on[from] = piece;
-    b.piece_on[to] = capture;  // NO_PIECE when the move took nothing
-    if (capture != NO_PIECE) {
-        b.piece_bb[them][capture] |= to_bb;
-        b.all[them] |= to_bb;
-    }
-    if (piece == KING) b.king_sq[us] = from;
     --b.st;
     b.turn = us;
 }

@@ -36,9 +36,6 @@ constexpr bool is_plain_move(Move m) {
     return key;
 }
 
-// Takes back the last move played.
-void undo_move(Board& b);
-
 // play_move_lean's parts. The moves the searches make most (no null move,
 // promotion, en passant or castling) in one pass over the state, without the general case's
 // branches and registers; every field ends as move_pieces leaves it.
@@ -125,4 +122,29 @@ void undo_move(Board& b);
     st->attacks_known = 0;
     st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
     assert(st->checkers == king_attackers(b, b.turn));
+}
+
+// The general undo, for the moves move_special makes.
+[[gnu::noinline]] void undo_special(Board& b, Move m);
+
+// Takes back the last move played; inline for the searches, as the make.
+[[gnu::always_inline]] inline void undo_move(Board& b) {
+    assert(b.st > b.states);
+    Move m = b.st->last_move;
+    if (!is_plain_move(m)) return undo_special(b, m);
+    Color them = b.turn, us = ~them;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = piece;
+    b.piece_on[to] = capture;  // NO_PIECE when the move took nothing
+    if (capture != NO_PIECE) {
+        b.piece_bb[them][capture] |= to_bb;
+        b.all[them] |= to_bb;
+    }
+    if (piece == KING) b.king_sq[us] = from;
+    --b.st;
+    b.turn = us;
 }
