@@ -51,6 +51,26 @@
     st->key ^= zobrist_turn;
 }
 
+uint64_t key_after_special(const Board& b, Move m) {
+    const GameState* st = b.st;
+    Color us = b.turn, them = ~us;
+    uint64_t key = st->key ^ zobrist_turn;
+    if (is_null_move(m)) return full_key(key, st->crights, NO_SQUARE);
+    Square from = move_from(m), to = move_to(m), ep = NO_SQUARE;
+    Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
+    key ^= zobrist_psq[us][piece][from] ^ zobrist_psq[us][promo != NO_PIECE ? promo : piece][to];
+    if (capture != NO_PIECE) key ^= zobrist_psq[them][capture][to];
+    if (piece == PAWN) {
+        int forward = us == WHITE ? 8 : -8;
+        if (to - from == 2 * forward) ep = from + forward;
+        if (move_is_ep(m)) key ^= zobrist_psq[them][PAWN][ep_victim(us, to)];
+    } else if (is_castling(m)) {
+        const Castling& c = CASTLINGS[castling_index(us, m)];
+        key ^= zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
+    }
+    return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
+}
+
 void play_move(Board& b, Move m) {
     move_pieces(b, m);
     update_derived(b);
@@ -71,22 +91,10 @@ void play_move_to_generate(Board& b, Move m) {
     st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
 }
 
-void play_move_lean(Board& b, Move m) {
-    move_pieces(b, m);
-    GameState* st = b.st;
-#ifndef NDEBUG
-    // a reader that comes too early goes visibly wrong
-    st->pinned = st->dcheckers = st->attacked = ~Bitboard(0);
-    std::memset(st->attacks, 0xFF, sizeof st->attacks);
-#endif
-    st->attacks_known = 0;
-    st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
-    assert(st->checkers == king_attackers(b, b.turn));
-}
+void move_special(Board& b, Move m) { move_pieces(b, m); }
 
-void undo_move(Board& b) {
-    assert(b.st > b.states);
-    Move m = b.st->last_move;
+// Takes back what the general make did.
+void undo_special(Board& b, Move m) {
     Color them = b.turn, us = ~them;
     if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);

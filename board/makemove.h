@@ -1,6 +1,9 @@
 // Making and unmaking moves, the null move included.
 #pragma once
 
+#include <cassert>
+#include <cstring>
+
 #include "board/board.h"
 #include "board/rules.h"
 
@@ -11,34 +14,137 @@ void play_move(Board& b, Move m);
 // the side to move's own attack sets are left unset (need_attacks gives
 // the latter). For perft, which generates at every node and evaluates none.
 void play_move_to_generate(Board& b, Move m);
+// Moves the make and the key take on their short path: no null move,
+// promotion, en passant capture or castling.
+constexpr bool is_plain_move(Move m) {
+    return !is_null_move(m) && move_promotion(m) == NO_PIECE && !move_is_ep(m) && !is_castling(m);
+}
+// key_after for the other moves.
+[[gnu::noinline]] uint64_t key_after_special(const Board& b, Move m);
+// The table key of the position m leads to, without playing it, so the
+// search can fetch its slot early.
+[[gnu::always_inline]] inline uint64_t key_after(const Board& b, Move m) {
+    if (!is_plain_move(m)) return key_after_special(b, m);
+    const GameState* st = b.st;
+    Color us = b.turn;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    uint64_t key = st->key ^ zobrist_turn ^ zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
+    if (capture != NO_PIECE) key ^= zobrist_psq[~us][capture][to];
+    key ^= zobrist_castling[st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to]];
+    if (piece == PAWN && (from ^ to) == 16) key ^= zobrist_ep[(from + to) / 2];  // a double step
+    return key;
+}
+
+// play_move_lean's parts. The moves the searches make most (no null move,
+// promotion, en passant or castling) in one pass over the state, without the general case's
+// branches and registers; every field ends as move_pieces leaves it.
+[[gnu::always_inline]] inline void move_plain(Board& b, Move m) {
+    Color us = b.turn, them = ~us;
+    assert(b.st + 1 < b.states + STATE_STACK_SIZE);
+    assert(b.piece_on[move_from(m)] == move_piece(m) && (b.all[us] & bit[move_from(m)]));
+    const GameState* old = b.st;  // read from here: no wait on the copy's stores
+    GameState* st = b.st + 1;
+    std::memcpy(st, old, STATE_COPIED);
+    b.st = st;
+    b.turn = them;
+    st->last_move = m;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = NO_PIECE;
+    b.piece_on[to] = piece;
+    uint64_t z = zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
+    uint64_t key = old->key ^ zobrist_turn ^ z;
+    int f = psq_index(us, from), t = psq_index(us, to);
+    int opening = psq_table[OPENING][piece][t] - psq_table[OPENING][piece][f];
+    st->psq[us][OPENING] = old->psq[us][OPENING] + opening;
+    st->psq[us][ENDGAME] =
+        old->psq[us][ENDGAME] + psq_table[ENDGAME][piece][t] - psq_table[ENDGAME][piece][f];
+    int rule50 = old->rule50 + 1;
+    Square ep = NO_SQUARE;
+    if (piece == PAWN) {
+        rule50 = 0;
+        st->pawn_key ^= z;
+        int forward = us == WHITE ? 8 : -8;
+        if (to - from == 2 * forward) ep = from + forward;
+    } else {
+        st->piece_psq[us] += opening;
+        if (piece == KING) {
+            st->pawn_key ^= z;
+            b.king_sq[us] = to;
+        }
+    }
+    if (capture != NO_PIECE) {
+        assert(capture != KING && b.piece_on[to] == piece && (b.piece_bb[them][capture] & to_bb));
+        rule50 = 0;
+        b.piece_bb[them][capture] ^= to_bb;
+        b.all[them] ^= to_bb;
+        uint64_t zc = zobrist_psq[them][capture][to];
+        key ^= zc;
+        int i = psq_index(them, to);
+        st->psq[them][OPENING] -= psq_table[OPENING][capture][i];
+        st->psq[them][ENDGAME] -= psq_table[ENDGAME][capture][i];
+        if (capture == PAWN) st->pawn_key ^= zc;
+        else st->piece_psq[them] -= psq_table[OPENING][capture][i];
+        st->occ ^= bit[from];
+    } else {
+        st->occ ^= both;
+    }
+    st->key = key;
+    st->rule50 = rule50;
+    st->ep = ep;
+    st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
+}
+
+// The general make, for the null move, promotions, en passant and castling.
+[[gnu::noinline]] void move_special(Board& b, Move m);
+
 // The search's lean make of a move that carries its check kind (as the
 // picker hands it out; the null move gives none): the checkers come from
 // that kind, the pinned pieces and discovery candidates are left unset until
 // update_blockers, and the attack sets until need_attacks. Only move
 // generation, the exchange estimate and the evaluation read them, and the
 // search leaves most positions before it generates a move there.
-void play_move_lean(Board& b, Move m);
-// The table key of the position m leads to, without playing it, so the
-// search can fetch its slot early.
-inline uint64_t key_after(const Board& b, Move m) {
-    const GameState* st = b.st;
-    Color us = b.turn, them = ~us;
-    uint64_t key = st->key ^ zobrist_turn;
-    if (is_null_move(m)) return full_key(key, st->crights, NO_SQUARE);
-    Square from = move_from(m), to = move_to(m), ep = NO_SQUARE;
-    Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
-    key ^= zobrist_psq[us][piece][from] ^ zobrist_psq[us][promo != NO_PIECE ? promo : piece][to];
-    if (capture != NO_PIECE) key ^= zobrist_psq[them][capture][to];
-    if (piece == PAWN) {
-        int forward = us == WHITE ? 8 : -8;
-        if (to - from == 2 * forward) ep = from + forward;
-        if (move_is_ep(m)) key ^= zobrist_psq[them][PAWN][ep_victim(us, to)];
-    } else if (is_castling(m)) {
-        const Castling& c = CASTLINGS[castling_index(us, m)];
-        key ^= zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
-    }
-    return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
+// It is written here so that the searches take it inline: it runs once a
+// node, and a call would cost a fifth of it.
+[[gnu::always_inline]] inline void play_move_lean(Board& b, Move m) {
+    if (is_plain_move(m)) move_plain(b, m);
+    else move_special(b, m);
+    GameState* st = b.st;
+#ifndef NDEBUG
+    // a reader that comes too early goes visibly wrong
+    st->pinned = st->dcheckers = st->attacked = ~Bitboard(0);
+    std::memset(st->attacks, 0xFF, sizeof st->attacks);
+#endif
+    st->attacks_known = 0;
+    st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
+    assert(st->checkers == king_attackers(b, b.turn));
 }
 
-// Takes back the last move played.
-void undo_move(Board& b);
+// The general undo, for the moves move_special makes.
+[[gnu::noinline]] void undo_special(Board& b, Move m);
+
+// Takes back the last move played; inline for the searches, as the make.
+[[gnu::always_inline]] inline void undo_move(Board& b) {
+    assert(b.st > b.states);
+    Move m = b.st->last_move;
+    if (!is_plain_move(m)) return undo_special(b, m);
+    Color them = b.turn, us = ~them;
+    Square from = move_from(m), to = move_to(m);
+    Piece piece = move_piece(m), capture = move_capture(m);
+    Bitboard to_bb = bit[to], both = bit[from] | to_bb;
+    b.piece_bb[us][piece] ^= both;
+    b.all[us] ^= both;
+    b.piece_on[from] = piece;
+    b.piece_on[to] = capture;  // NO_PIECE when the move took nothing
+    if (capture != NO_PIECE) {
+        b.piece_bb[them][capture] |= to_bb;
+        b.all[them] |= to_bb;
+    }
+    if (piece == KING) b.king_sq[us] = from;
+    --b.st;
+    b.turn = us;
+}

@@ -33,6 +33,10 @@ inline CheckSquares check_squares(const Board& b) {
 inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     Square f = move_from(m), t = move_to(m);
     Piece p = move_piece(m), r = move_promotion(m);
+    // the common case first: no candidate, no king (castling), no en
+    // passant, no promotion (the flag and the field: bits 18 to 21)
+    if (!(b.st->dcheckers >> f & 1) && p != KING && (m >> 18 & 15) == NO_PIECE) [[likely]]
+        return (cs.by_kind[p] >> t & 1) ? CHECK_DIRECT : CHECK_NONE;
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;

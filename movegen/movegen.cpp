@@ -7,8 +7,10 @@ bool underpromotions = false;
 // The moves of one non-pawn piece from f to the squares in to_set. A
 // pinned piece keeps to its line; the pin test of each move is folded into
 // one mask per origin, and a piece move needs none of emit_move's pawn cases.
-static inline Move* emit_piece_moves(const Board& b, Square f, Piece kind, Bitboard to_set, Move* list) {
-    if (b.st->pinned & bit[f]) to_set &= ray_beyond[b.king_sq[b.turn]][f];
+static inline Move* emit_piece_moves(const Board& b, Bitboard pinned, Square f, Piece kind, Bitboard to_set,
+                                     Move* list) {
+    if (pinned >> f & 1) [[unlikely]]
+        to_set &= ray_beyond[b.king_sq[b.turn]][f];
     Move base = make_move(f, 0, kind, 0, NO_PIECE, false);
     while (to_set) {
         Square t = pop_lsb(to_set);
@@ -20,24 +22,24 @@ static inline Move* emit_piece_moves(const Board& b, Square f, Piece kind, Bitbo
 Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king) {
     Color us = b.turn;
     const Bitboard* own = b.piece_bb[us];
-    Bitboard occ = b.st->occ;
+    Bitboard occ = b.st->occ, pinned = b.st->pinned;
 
     for (Bitboard from_set = own[KNIGHT]; from_set;) {
         Square f = pop_lsb(from_set);
-        list = emit_piece_moves(b, f, KNIGHT, knight_att[f] & targets, list);
+        list = emit_piece_moves(b, pinned, f, KNIGHT, knight_att[f] & targets, list);
     }
     for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        list = emit_piece_moves(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, list);
+        list = emit_piece_moves(b, pinned, f, b.piece_on[f], rook_attacks(f, occ) & targets, list);
     }
     for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        list = emit_piece_moves(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, list);
+        list = emit_piece_moves(b, pinned, f, b.piece_on[f], bishop_attacks(f, occ) & targets, list);
     }
     if (with_king) {
         // the king is never pinned
         Square k = b.king_sq[us];
-        list = emit_piece_moves(b, k, KING, king_att[k] & targets & ~b.st->attacked, list);
+        list = emit_piece_moves(b, 0, k, KING, king_att[k] & targets & ~b.st->attacked, list);
     }
     return list;
 }

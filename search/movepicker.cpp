@@ -17,6 +17,34 @@
 #include "movegen/see.h"
 #include "search/tuning.h"
 
+// What a move's capture and promotion fields (6 bits) win before any
+// exchange: the piece taken, or the piece promoted to less the pawn.
+static constexpr std::array<int, 64> taken_values() {
+    std::array<int, 64> t{};
+    for (int capture = 0; capture < 8; ++capture)
+        for (int promo = 0; promo < 8; ++promo) {
+            int c = capture < 7 ? capture : NO_PIECE, q = promo < 7 ? promo : NO_PIECE;
+            t[capture | promo << 3] =
+                q == NO_PIECE ? piece_value[OPENING][c] : piece_value[OPENING][q] - PROMOTED_PAWN;
+        }
+    return t;
+}
+static constexpr std::array<int, 64> TAKEN = taken_values();
+
+// The most an exchange can win by the move's capture, promotion and en
+// passant fields (7 bits): what it takes, and the promotion's bonus.
+static constexpr std::array<int, 128> see_bounds() {
+    std::array<int, 128> t{};
+    for (int fields = 0; fields < 128; ++fields) {
+        int capture = fields & 7, promo = fields >> 3 & 7;
+        bool ep = fields >> 6;
+        t[fields] = see_value[ep ? PAWN : capture < 7 ? capture : NO_PIECE] +
+                    (promo != NO_PIECE ? SEE_PROMOTION_BONUS : 0);
+    }
+    return t;
+}
+static constexpr std::array<int, 128> SEE_BOUND = see_bounds();
+
 int see_estimate(const Board& b, Move m) {
     int a = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
@@ -71,27 +99,71 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.size = int32_t(end - list);
     p.prepared = false;
     p.checks_known = false;
+    p.owed = false;
+    p.board = &b;
+    // a generated move has no check field, so it is the same move as one of
+    // these exactly when it equals its identity bits
+    const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK, killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
+               killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;
+    // the first request's entry among the priorities known so far
+    int32_t top = PRIORITY_NONE;
+    int top_slot = 0, pending = 0;
+    static_assert(sizeof(History) == sizeof(int32_t) * 2 * 6 * 64, "History is [side][piece][square]");
+    const int32_t* own_history = history[us][0];
     for (int i = 0; i < p.size; ++i) {
         Move m = list[i];
+        assert(m == (m & MOVE_IDENTITY_MASK));
         ScoredMove& s = p.moves[i];
         s.move = m;
         s.see = SEE_UNKNOWN;
         int32_t priority;
-        if (same_move(m, record->tt_move)) {
+        if (m == tt_move) {
             priority = PRIORITY_HASH_MOVE;
         } else if (!move_is_quiet(m)) {
-            s.see = see_estimate(b, m);
+            int a = piece_value[OPENING][move_piece(m)];
+            int v = TAKEN[m >> 15 & 63];
+            if (a >= v) {  // needs the exchange: left for later
+                p.pending[pending++] = uint8_t(i);
+                p.priority[i] = PRIORITY_NONE;
+                continue;
+            }
+            s.see = v - a;
             priority = PRIORITY_PER_SEE * s.see;
-        } else if (same_move(m, record->killer[0])) {
+        } else if (m == killer_1) {
             priority = PRIORITY_KILLER_1;
-        } else if (same_move(m, record->killer[1])) {
+        } else if (m == killer_2) {
             priority = PRIORITY_KILLER_2;
         } else {
-            priority = history[us][move_piece(m)][move_to(m)];
+            priority = own_history[m >> 6 & 0x1FF];  // [piece][destination]
         }
         p.priority[i] = priority;
+        top_slot = priority > top ? i : top_slot;
+        top = priority > top ? priority : top;
     }
     for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[p.size + i] = PRIORITY_NONE;
+
+    // A pending estimate is at most what the move takes (and promotes to):
+    // one whose bound cannot beat the entry found so far stays pending.
+    int left = 0;
+    for (int j = 0; j < pending; ++j) {
+        int i = p.pending[j];
+        ScoredMove& s = p.moves[i];
+        Move m = s.move;
+        int32_t most = PRIORITY_PER_SEE * SEE_BOUND[m >> 15 & 127];
+        if (most > top || (most == top && i < top_slot)) {
+            s.see = see_estimate(b, m);
+            int32_t priority = PRIORITY_PER_SEE * s.see;
+            p.priority[i] = priority;
+            if (priority > top || (priority == top && i < top_slot)) {
+                top = priority;
+                top_slot = i;
+            }
+        } else {
+            p.pending[left++] = uint8_t(i);
+        }
+    }
+    p.pending_count = int16_t(left);
+    p.first = int16_t(top_slot);
 }
 
 // The records of a scan: the slots, in order, whose priority is higher
@@ -231,8 +303,41 @@ static void select_next(MovePicker& p, int c) {
     p.priority[c] = carried_priority;
 }
 
+// Slot 0 and the first request's slot trade entries.
+static void swap_first(MovePicker& p) {
+    int f = p.first;
+    ScoredMove t = p.moves[0];
+    p.moves[0] = p.moves[f];
+    p.moves[f] = t;
+    int32_t tp = p.priority[0];
+    p.priority[0] = p.priority[f];
+    p.priority[f] = tp;
+}
+
+// Makes the first selection picker_init let the first request do without:
+// the array as it would have been had the selection been made then, the
+// handed-out entry (with its check kind) in slot 0.
+[[gnu::noinline]] static void settle_first(MovePicker& p) {
+    const Board& b = *p.board;
+    swap_first(p);
+    for (int j = 0; j < p.pending_count; ++j) {
+        ScoredMove& s = p.moves[p.pending[j]];
+        p.priority[p.pending[j]] = PRIORITY_PER_SEE * entry_see(b, s);
+    }
+    select_next(p, 0);
+    p.owed = false;
+}
+
+// Once a node: out of line, so that a request needs no frame for it.
+[[gnu::noinline]] static void set_checks(const Board& b, MovePicker& p) {
+    p.checks = check_squares(b);
+    p.checks_known = true;
+}
+
 Move picker_prepare(MovePicker& p) {
     assert(p.cursor < p.size);
+    if (p.cursor == 0 && p.first >= 0) return p.moves[p.first].move;
+    if (p.owed) settle_first(p);
     if (!p.prepared) select_next(p, p.cursor);
     p.prepared = true;
     return p.moves[p.cursor].move;
@@ -241,12 +346,15 @@ Move picker_prepare(MovePicker& p) {
 ScoredMove& picker_next(const Board& b, MovePicker& p) {
     assert(p.cursor < p.size);
     int c = p.cursor;
-    if (!p.prepared) select_next(p, c);
-    p.prepared = false;
-    if (!p.checks_known) {
-        p.checks = check_squares(b);
-        p.checks_known = true;
+    if (c == 0 && p.first >= 0) {
+        swap_first(p);
+        p.owed = true;
+    } else {
+        if (p.owed) settle_first(p);
+        if (!p.prepared) select_next(p, c);
     }
+    p.prepared = false;
+    if (!p.checks_known) set_checks(b, p);
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move, p.checks));
     ++p.cursor;

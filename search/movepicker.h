@@ -25,6 +25,14 @@ constexpr int PRIORITY_BLOCK = 4;
 #endif
 constexpr int32_t PRIORITY_NONE = INT32_MIN;
 
+// Many nodes end on their first move, so the first request needs no
+// selection: picker_init finds the entry it would bring up (the earliest
+// of the highest priority) and leaves the exchange estimates that cannot
+// decide it uncomputed (pending). The first request swaps that entry into
+// slot 0; the second swaps it back, computes the pending priorities and
+// makes the first selection after all, so the array is then as if it had
+// been made at once. Until then the slots past the cursor hold the right
+// entries in another order, which the searches' scans over them allow.
 struct MovePicker {
     ScoredMove moves[MAX_MOVES];
     int32_t priority[MAX_MOVES + PRIORITY_BLOCK];  // moves[i]'s in priority[i]
@@ -32,6 +40,11 @@ struct MovePicker {
     int32_t size;
     bool prepared;      // the cursor's slot already holds the next entry
     bool checks_known;  // checks set, on the first request
+    bool owed;          // slot 0 holds the first entry, swapped in without a selection
+    int16_t first;      // the first request's slot, found by picker_init; -1: select it
+    int16_t pending_count;
+    uint8_t pending[MAX_MOVES];  // slots whose priority waits for their estimate
+    const Board* board;          // picker_init's, which the pending estimates read
     CheckSquares checks;
 };
 

@@ -85,7 +85,15 @@ inline int score_from_hash(int s, int ply) {
     return s >= MATE_BOUND ? s - ply : s <= -MATE_BOUND ? s + ply : s;
 }
 // Starts loading the slot of key into the cache.
-inline void hash_prefetch(uint64_t key) { prefetch_line(&tt.entries[key & (tt.count - 1)]); }
+inline void hash_prefetch(uint64_t key) {
+    const HashEntry* e = &tt.entries[key & (tt.count - 1)];
+    prefetch_line(e);
+#ifdef KORVALE_TT24
+    // a quarter of the 24-byte entries end on the next line; where this one
+    // does not, the second request joins the first
+    prefetch_line(reinterpret_cast<const char*>(e) + sizeof(HashEntry) - 1);
+#endif
+}
 
 // Slot count hash_resize would choose for a budget.
 uint64_t hash_slots_for(uint64_t budget);

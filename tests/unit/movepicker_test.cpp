@@ -217,6 +217,8 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     p.size = 5;
     p.prepared = false;
     p.checks_known = false;
+    p.owed = false;
+    p.first = -1;  // no slot known in advance: every request selects
     const int priorities[5] = {3, 5, 5, 1, 9};
     for (int i = 0; i < 5; ++i) {
         p.moves[i] = {list[i], SEE_UNKNOWN};
@@ -258,6 +260,8 @@ TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
             p.size = size;
             p.prepared = false;
             p.checks_known = false;
+            p.owed = false;
+            p.first = -1;
             for (int i = 0; i < size; ++i) {
                 int priority = draw(range);
                 p.moves[i] = {list[i], SEE_UNKNOWN};
