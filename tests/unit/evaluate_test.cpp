@@ -358,8 +358,10 @@ TEST(Evaluate, StoredAttackSetsAreThePlainOnes) {
         compute_attacks_of(board, WHITE);
         compute_attacks_of(board, BLACK);
         for (int c = WHITE; c <= BLACK; ++c) {
-            EXPECT_EQ(names(stored.attacks[c][0]), names(board.st->attacks[c][0])) << where << " colour " << c;
-            EXPECT_EQ(names(stored.attacks[c][1]), names(board.st->attacks[c][1])) << where << " colour " << c;
+            EXPECT_EQ(names(stored.attacks[c][0]), names(board.st->attacks[c][0]))
+                << where << " colour " << c;
+            EXPECT_EQ(names(stored.attacks[c][1]), names(board.st->attacks[c][1]))
+                << where << " colour " << c;
         }
         EXPECT_EQ(names(stored.attacked), names(board.st->attacked)) << where;
     };
