@@ -75,16 +75,16 @@ template <bool HW_POPCOUNT>
     }
 
     // rook moves see through the own rooks, bishop moves through the own
-    // bishops; a queen counts as both, each half on its own. A line sees
-    // through one only where one is the first piece on it: only then is a
-    // second lookup needed, beside the one for the attack set.
+    // bishops; a queen counts as both, each half on its own. One lookup per
+    // line gives the attack set too: the squares a line sees only through
+    // an own piece of its kind are ones that piece attacks itself, so the
+    // union is that of the plain attack sets.
     Bitboard occ = st->occ, occ_rooks = occ & ~own[ROOK], occ_bishops = occ & ~own[BISHOP];
     int rook_moves = 0, bishop_moves = 0, queen_moves = 0;
     for (Bitboard pieces = own[ROOK]; pieces;) {
-        Square sq = pop_lsb(pieces);
-        Bitboard seen = rook_attacks(sq, occ);
+        Bitboard seen = rook_attacks(pop_lsb(pieces), occ_rooks);
         attacked |= seen;
-        Bitboard a = (seen & own[ROOK] ? rook_attacks(sq, occ_rooks) : seen) & area;
+        Bitboard a = seen & area;
         rook_moves += count<HW_POPCOUNT>(a) - mobility_base[ROOK];
         if (a & zone) {
             ++attackers;
@@ -92,10 +92,9 @@ template <bool HW_POPCOUNT>
         }
     }
     for (Bitboard pieces = own[BISHOP]; pieces;) {
-        Square sq = pop_lsb(pieces);
-        Bitboard seen = bishop_attacks(sq, occ);
+        Bitboard seen = bishop_attacks(pop_lsb(pieces), occ_bishops);
         attacked |= seen;
-        Bitboard a = (seen & own[BISHOP] ? bishop_attacks(sq, occ_bishops) : seen) & area;
+        Bitboard a = seen & area;
         bishop_moves += count<HW_POPCOUNT>(a) - mobility_base[BISHOP];
         if (a & zone) {
             ++attackers;
@@ -104,10 +103,9 @@ template <bool HW_POPCOUNT>
     }
     for (Bitboard pieces = own[QUEEN]; pieces;) {
         Square sq = pop_lsb(pieces);
-        Bitboard seen_r = rook_attacks(sq, occ), seen_d = bishop_attacks(sq, occ);
+        Bitboard seen_r = rook_attacks(sq, occ_rooks), seen_d = bishop_attacks(sq, occ_bishops);
         attacked |= seen_r | seen_d;
-        Bitboard r = (seen_r & own[ROOK] ? rook_attacks(sq, occ_rooks) : seen_r) & area;
-        Bitboard d = (seen_d & own[BISHOP] ? bishop_attacks(sq, occ_bishops) : seen_d) & area;
+        Bitboard r = seen_r & area, d = seen_d & area;
         queen_moves += count<HW_POPCOUNT>(r) + count<HW_POPCOUNT>(d) - mobility_base[QUEEN];
         int hits = ((r & zone) != 0) + ((d & zone) != 0);
         attackers += hits;

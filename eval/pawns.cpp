@@ -2,9 +2,45 @@
 
 static int relative_rank(Color c, Square s) { return c == WHITE ? rank_of(s) : 7 - rank_of(s); }
 
-// The cached terms of one colour, added into entry.
-static void pawn_terms(const Board& b, Color us, PawnEntry& entry) {
-    Color them = ~us;
+constexpr Bitboard FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
+
+// The squares on the files of b's squares, strictly ahead of them as seen
+// from c's side, and strictly behind.
+template <Color c>
+static Bitboard span_ahead(Bitboard b) {
+    if constexpr (c == WHITE) {
+        b <<= 8;
+        b |= b << 8;
+        b |= b << 16;
+        return b | b << 32;
+    } else {
+        b >>= 8;
+        b |= b >> 8;
+        b |= b >> 16;
+        return b | b >> 32;
+    }
+}
+template <Color c>
+static Bitboard span_behind(Bitboard b) {
+    return span_ahead<~c>(b);
+}
+// The squares beside b's, on the same rank.
+static Bitboard beside(Bitboard b) { return (b & ~FILE_H) << 1 | (b & ~FILE_A) >> 1; }
+
+// The cached terms of one colour, added into entry. The structure terms are
+// worked out for all pawns at once, as sets; a pawn is in a set exactly
+// when the square-by-square rule holds for it:
+// - doubled: an own pawn ahead on its file; opposed: an enemy one;
+// - a neighbour: an own pawn on an adjacent file, anywhere;
+// - connected: a neighbour beside it or one rank behind (a square the own
+//   pawns attack);
+// - passed: neither pawn ahead on its file, no enemy pawn ahead on an
+//   adjacent one;
+// - backward: not connected nor passed, with neighbours but none behind
+//   it, attacking no enemy pawn while one attacks its stop square.
+template <Color us>
+static void pawn_terms(const Board& b, PawnEntry& entry) {
+    constexpr Color them = ~us;
     Bitboard own = b.piece_bb[us][PAWN], theirs = b.piece_bb[them][PAWN];
     Square k = b.king_sq[us];
     int opening = 0, endgame = 0;
@@ -18,31 +54,34 @@ static void pawn_terms(const Board& b, Color us, PawnEntry& entry) {
         if (f2) add_weight(opening, endgame, SHELTER_FAR, popcount15(f2 & own) - popcount15(f2 & theirs));
     }
 
-    for (Bitboard pawns = own; pawns;) {
-        Square s = pop_lsb(pawns);
-        int r = rank_of(s), f = file_of(s);
-        Bitboard neighbours = own & adjacent_files[f];
-        Bitboard ahead = file_ahead[us][s];
-        bool doubled = ahead & own, opposed = ahead & theirs, open = !doubled && !opposed;
-        int behind = us == WHITE ? r - 1 : r + 1;
-        bool connected = neighbours & (rank_bb[r] | rank_bb[behind]);
-        bool passed = open && !(passed_mask[us][s] & theirs);
-        Square stop = us == WHITE ? s + 8 : s - 8;
-        bool backward = !connected && neighbours && !passed && !(neighbours & in_front[them][r]) &&
-                        !(pawn_att[us][s] & theirs) && (pawn_att[us][stop] & theirs);
-        if (doubled) add_weight(opening, endgame, DOUBLED_PAWN);
-        if (!neighbours) add_weight(opening, endgame, open ? ISOLATED_PAWN_OPEN : ISOLATED_PAWN);
-        if (backward) add_weight(opening, endgame, open ? BACKWARD_PAWN_OPEN : BACKWARD_PAWN);
-        if (connected) add_weight(opening, endgame, CONNECTED_PAWN);
-        if (passed) {
-            entry.passed |= bit[s];
-            int i = relative_rank(us, s) - (connected ? 0 : 1);
-            opening += passed_bonus[i] / 2;
-            int d_us = distance(s, k), d_them = distance(s, b.king_sq[them]);
-            if (d_them < d_us) i -= d_us - d_them;
-            i = i < 0 ? 0 : i > 7 ? 7 : i;
-            endgame += passed_bonus[i];
-        }
+    Bitboard doubled = own & span_behind<us>(own);
+    Bitboard open = own & ~span_behind<us>(own | theirs);
+    Bitboard files = span_ahead<us>(own) | own | span_behind<us>(own);
+    Bitboard neighboured = own & beside(files);
+    Bitboard connected = own & (beside(own) | pawn_attacks_of(us, own));
+    Bitboard passed = open & ~span_behind<us>(theirs | beside(theirs));
+    Bitboard their_attacks = pawn_attacks_of(them, theirs);
+    Bitboard stop_attacked = us == WHITE ? their_attacks >> 8 : their_attacks << 8;
+    Bitboard backward =
+        neighboured & ~connected & ~passed & ~span_ahead<us>(beside(own)) & ~their_attacks & stop_attacked;
+    Bitboard isolated = own & ~neighboured;
+
+    add_weight(opening, endgame, DOUBLED_PAWN, popcount15(doubled));
+    add_weight(opening, endgame, ISOLATED_PAWN_OPEN, popcount15(isolated & open));
+    add_weight(opening, endgame, ISOLATED_PAWN, popcount15(isolated & ~open));
+    add_weight(opening, endgame, BACKWARD_PAWN_OPEN, popcount15(backward & open));
+    add_weight(opening, endgame, BACKWARD_PAWN, popcount15(backward & ~open));
+    add_weight(opening, endgame, CONNECTED_PAWN, popcount15(connected));
+
+    entry.passed |= passed;
+    while (passed) {
+        Square s = pop_lsb(passed);
+        int i = relative_rank(us, s) - ((connected & bit[s]) ? 0 : 1);
+        opening += passed_bonus[i] / 2;
+        int d_us = distance(s, k), d_them = distance(s, b.king_sq[them]);
+        if (d_them < d_us) i -= d_us - d_them;
+        i = i < 0 ? 0 : i > 7 ? 7 : i;
+        endgame += passed_bonus[i];
     }
     entry.opening[us] = int16_t(entry.opening[us] + opening);
     entry.endgame[us] = int16_t(entry.endgame[us] + endgame);
@@ -53,8 +92,8 @@ Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score) {
     PawnEntry& e = cache[key & (PAWN_CACHE_SIZE - 1)];
     if (e.key != key) {
         e = PawnEntry{};
-        pawn_terms(b, WHITE, e);
-        pawn_terms(b, BLACK, e);
+        pawn_terms<WHITE>(b, e);
+        pawn_terms<BLACK>(b, e);
         e.key = key;
     }
     for (int c = WHITE; c <= BLACK; ++c) {

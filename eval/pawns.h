@@ -14,7 +14,9 @@ struct PawnEntry {
 };
 static_assert(sizeof(PawnEntry) == 24, "PawnEntry layout");
 
-constexpr int PAWN_CACHE_SIZE = 65536;
+// 192 KiB: it stays in the second-level cache beside the evaluation's other
+// tables; with the terms made as sets, a miss costs less than that room.
+constexpr int PAWN_CACHE_SIZE = 8192;
 
 // Starts loading the slot of a pawn key in cache (PAWN_CACHE_SIZE entries)
 // into the processor's cache.

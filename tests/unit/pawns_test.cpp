@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "eval/cache.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -35,12 +38,6 @@ Halves halves_of(const PhaseScore& s) {
 }
 
 Square square_of(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
-
-Bitboard squares(const char* list) {
-    Bitboard b = 0;
-    for (const char* p = list; *p; p += (p[2] == ' ' ? 3 : 2)) b |= bit[square_of(p)];
-    return b;
-}
 
 struct StructureCase {
     const char* what;
@@ -182,4 +179,117 @@ TEST(Pawns, SlotIsTrustedOnlyForItsOwnKey) {
     eval_pawns(board, pawn_cache, s);
     EXPECT_EQ(s.opening[WHITE], 1);
     slot.key = 0;  // leave nothing doctored behind for later tests
+}
+
+namespace {
+
+// The structure terms of one colour by their rules, pawn by pawn.
+void terms_by_rule(const Board& b, Color us, int& opening, int& endgame, Bitboard& passed_out) {
+    Color them = ~us;
+    Bitboard own = b.piece_bb[us][PAWN], theirs = b.piece_bb[them][PAWN];
+    Square k = b.king_sq[us];
+    int front_rank = rank_of(k) + (us == WHITE ? 1 : -1);
+    Bitboard f1 = front_rank >= 0 && front_rank < 8 ? passed_mask[us][k] & rank_bb[front_rank] : 0;
+    Bitboard f2 = us == WHITE ? f1 << 8 : f1 >> 8;
+    opening += SHELTER_NEAR.opening * (popcount15(f1 & own) - popcount15(f1 & theirs));
+    opening += SHELTER_FAR.opening * (popcount15(f2 & own) - popcount15(f2 & theirs));
+    for (Square s = 0; s < 64; ++s) {
+        if (!(own & bit[s])) continue;
+        int r = rank_of(s), f = file_of(s), forward = us == WHITE ? 8 : -8;
+        bool doubled = false, opposed = false, blocked = false, behind = false, connected = false;
+        for (Square t = s + forward; t >= 0 && t < 64; t += forward) {
+            doubled |= (own & bit[t]) != 0;
+            opposed |= (theirs & bit[t]) != 0;
+        }
+        int neighbours = 0;
+        for (Square t = 0; t < 64; ++t) {
+            int df = file_of(t) - f, ahead = us == WHITE ? rank_of(t) - r : r - rank_of(t);
+            if (df < -1 || df > 1) continue;
+            if (ahead > 0 && (theirs & bit[t])) blocked = true;
+            if (df == 0 || !(own & bit[t])) continue;
+            ++neighbours;
+            if (ahead == 0 || ahead == -1) connected = true;
+            if (ahead < 0) behind = true;
+        }
+        bool open = !doubled && !opposed, passed = open && !blocked;
+        Square stop = s + forward;
+        bool backward = !connected && neighbours && !passed && !behind && !(pawn_att[us][s] & theirs) &&
+                        (pawn_att[us][stop] & theirs);
+        Weight w = {0, 0};
+        if (doubled) w = {w.opening + DOUBLED_PAWN.opening, w.endgame + DOUBLED_PAWN.endgame};
+        if (!neighbours) {
+            Weight i = open ? ISOLATED_PAWN_OPEN : ISOLATED_PAWN;
+            w = {w.opening + i.opening, w.endgame + i.endgame};
+        }
+        if (backward) {
+            Weight i = open ? BACKWARD_PAWN_OPEN : BACKWARD_PAWN;
+            w = {w.opening + i.opening, w.endgame + i.endgame};
+        }
+        if (connected) w = {w.opening + CONNECTED_PAWN.opening, w.endgame + CONNECTED_PAWN.endgame};
+        opening += w.opening;
+        endgame += w.endgame;
+        if (passed) {
+            passed_out |= bit[s];
+            int i = (us == WHITE ? r : 7 - r) - (connected ? 0 : 1);
+            opening += passed_bonus[i] / 2;
+            int d_us = distance(s, k), d_them = distance(s, b.king_sq[them]);
+            if (d_them < d_us) i -= d_us - d_them;
+            endgame += passed_bonus[i < 0 ? 0 : i > 7 ? 7 : i];
+        }
+    }
+}
+
+}  // namespace
+
+// The cached terms, computed for all pawns at once, are those of the rules
+// applied pawn by pawn: over arrangements drawn at random (a fixed seed)
+// beside the kings, which make every kind of structure, and the reference
+// set.
+TEST(Pawns, StructureTermsFollowTheRulesPawnByPawn) {
+    std::vector<std::string> fens = load_fens();
+    uint64_t seed = 0x9e3779b97f4a7c15ull;
+    for (int n = 0; n < 600; ++n) {
+        char rows[8][9] = {};
+        for (int r = 0; r < 8; ++r)
+            for (int f = 0; f < 8; ++f) {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                int draw = int(seed >> 59);  // 0 to 31
+                rows[r][f] = r == 0 || r == 7 ? '1' : draw < 3 ? 'P' : draw < 6 ? 'p' : '1';
+            }
+        rows[7][(n % 8)] = 'k';
+        rows[0][(n / 8) % 8] = 'K';
+        std::string fen;
+        for (int r = 7; r >= 0; --r) {
+            int empty = 0;
+            for (int f = 0; f < 8; ++f) {
+                if (rows[r][f] == '1') {
+                    ++empty;
+                    continue;
+                }
+                if (empty) fen += char('0' + empty);
+                empty = 0;
+                fen += rows[r][f];
+            }
+            if (empty) fen += char('0' + empty);
+            if (r) fen += '/';
+        }
+        fens.push_back(fen + (n % 2 ? " b" : " w") + " - - 0 1");
+    }
+    int checked = 0;
+    for (const std::string& fen : fens) {
+        if (!set_fen(board, fen.c_str())) continue;  // a king in check on the wrong side to move
+        ++checked;
+        PhaseScore want{}, got{};
+        Bitboard passed = 0;
+        for (int c = WHITE; c <= BLACK; ++c) {
+            int opening = 0, endgame = 0;
+            terms_by_rule(board, Color(c), opening, endgame, passed);
+            want.opening[c] = int16_t(opening);
+            want.endgame[c] = int16_t(endgame);
+        }
+        pawn_cache[board.st->pawn_key % PAWN_CACHE_SIZE].key = ~board.st->pawn_key;
+        EXPECT_EQ(eval_pawns(board, pawn_cache, got), passed) << fen;
+        EXPECT_EQ(halves_of(got), halves_of(want)) << fen;
+    }
+    EXPECT_GT(checked, 500);
 }
