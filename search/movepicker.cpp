@@ -38,7 +38,9 @@ static constexpr std::array<int, 128> see_bounds() {
     for (int fields = 0; fields < 128; ++fields) {
         int capture = fields & 7, promo = fields >> 3 & 7;
         bool ep = fields >> 6;
-        t[fields] = see_value[ep ? PAWN : capture < 7 ? capture : NO_PIECE] +
+        t[fields] = see_value[ep            ? PAWN
+                              : capture < 7 ? capture
+                                            : NO_PIECE] +
                     (promo != NO_PIECE ? SEE_PROMOTION_BONUS : 0);
     }
     return t;
@@ -103,7 +105,8 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.board = &b;
     // a generated move has no check field, so it is the same move as one of
     // these exactly when it equals its identity bits
-    const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK, killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
+    const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK,
+               killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
                killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;
     // the first request's entry among the priorities known so far
     int32_t top = PRIORITY_NONE;
