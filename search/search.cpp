@@ -181,6 +181,15 @@ static bool dangerous_pawn_move(const Board& b, ScoredMove& e) {
            !(file_ahead[us][to] & b.piece_bb[us][PAWN]) && entry_see(b, e) >= 0;
 }
 
+// A child of the main search: at the horizon qsearch is called straight,
+// without the main search's frame (its saved registers and the picker's
+// room) set up for nothing.
+[[gnu::always_inline]] static inline int search_child(Worker& w, int alpha, int beta, int depth, int ply,
+                                                      bool pv, SearchStack* ss) {
+    return depth <= 0 ? qsearch(w, alpha, beta, depth, ply, pv, ss)
+                      : search(w, alpha, beta, depth, ply, pv, ss);
+}
+
 int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
     // Step 1. Quiescence at the horizon
     if (depth <= 0) return qsearch(w, alpha, beta, depth, ply, pv, ss);
@@ -233,7 +242,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
             if (r >= depth || static_eval >= bt) {
                 play_child(w, MOVE_NONE);
-                int s = -search(w, -bt, -a, depth - r, ply + 1, false, ss + 1);
+                int s = -search_child(w, -bt, -a, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
                 if (s >= bt) return s < MATE_BOUND ? s : bt;
             }
@@ -305,11 +314,11 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         play_picked_child(w, mp, m, fetched);
         int score;
         if (pv && taken == 1) {
-            score = -search(w, -bt, -a, new_depth, ply + 1, true, ss + 1);
+            score = -search_child(w, -bt, -a, new_depth, ply + 1, true, ss + 1);
         } else {
-            score = -search(w, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
-            if (score > a) score = -search(w, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
-            if (score >= bt && r != 0) score = -search(w, -bt, -a, new_depth, ply + 1, pv, ss + 1);
+            score = -search_child(w, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
+            if (score > a) score = -search_child(w, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
+            if (score >= bt && r != 0) score = -search_child(w, -bt, -a, new_depth, ply + 1, pv, ss + 1);
         }
         undo_move(b);
 
