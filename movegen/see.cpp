@@ -66,6 +66,8 @@ int see_exchange(const Board& b, Square from, Square to) {
         }
         if (!(attackers & b.all[side])) break;
     }
-    for (int i = n - 1; i >= 0; --i) gain[i] = gain[i] < -gain[i + 1] ? gain[i] : -gain[i + 1];
-    return gain[0];
+    // back from the last capture: each side stops where going on loses
+    int v = gain[n];
+    for (int i = n - 1; i >= 0; --i) v = gain[i] < -v ? gain[i] : -v;
+    return v;
 }
