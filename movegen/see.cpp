@@ -33,18 +33,20 @@ int see_exchange(const Board& b, Square from, Square to) {
     }
     if (!(attackers & b.all[side])) return gain[0];
 
+    const Bitboard rook_lines = rook_pseudo[to], bishop_lines = bishop_pseudo[to];
     int n = 0;
     for (;;) {
         Piece k = PAWN;
         Bitboard candidates = 0;
         for (; k <= KING; k = Piece(k + 1))
             if ((candidates = attackers & pb[side][k])) break;
-        Square s = lsb_index(candidates);
-        occ &= ~bit[s];
+        // the capturer's square alone, as a set: its index is never needed
+        Bitboard s = candidates & (0 - candidates);
+        occ ^= s;
         // only a line through the square just emptied can open: none for a
         // knight, a diagonal for a pawn
-        if (rook_pseudo[to] & bit[s]) attackers |= rooks & rook_attacks(to, occ);
-        else if (bishop_pseudo[to] & bit[s]) attackers |= bishops & bishop_attacks(to, occ);
+        if (rook_lines & s) attackers |= rooks & rook_attacks(to, occ);
+        else if (bishop_lines & s) attackers |= bishops & bishop_attacks(to, occ);
         attackers &= occ;
         gain[n + 1] = see_value[on_square] - gain[n];
         if (k == PAWN && promotes) {
@@ -64,6 +66,8 @@ int see_exchange(const Board& b, Square from, Square to) {
         }
         if (!(attackers & b.all[side])) break;
     }
-    for (int i = n - 1; i >= 0; --i) gain[i] = gain[i] < -gain[i + 1] ? gain[i] : -gain[i + 1];
-    return gain[0];
+    // back from the last capture: each side stops where going on loses
+    int v = gain[n];
+    for (int i = n - 1; i >= 0; --i) v = gain[i] < -v ? gain[i] : -v;
+    return v;
 }
