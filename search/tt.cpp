@@ -1,10 +1,14 @@
 #include "search/tt.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 
-TransTable tt = {nullptr, 0};
+TransTable tt = {nullptr, nullptr, 0};
+
+// Bytes of occupancy bits for count slots: whole words, at least one.
+static size_t written_bytes(uint64_t count) { return size_t((count + 63) / 64 * sizeof(uint64_t)); }
 
 uint64_t hash_slots_for(uint64_t budget) {
     uint64_t count = 1;
@@ -20,23 +24,39 @@ bool hash_resize(uint64_t budget) {
     // a fresh block rather than realloc: the platform layer aligns it for
     // huge pages; the common part is kept and a grown part starts empty
     HashEntry* entries = static_cast<HashEntry*>(table_alloc(size_t(count * sizeof(HashEntry))));
-    if (!entries) return false;
+    uint64_t* written = static_cast<uint64_t*>(std::malloc(written_bytes(count)));
+    if (!entries || !written) {
+        table_free(entries);
+        std::free(written);
+        return false;
+    }
     uint64_t kept = count < old_count ? count : old_count;
-    if (kept) std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
-    std::memset(entries + kept, 0, size_t((count - kept) * sizeof(HashEntry)));
-    table_free(tt.entries);
+    std::memset(written, 0, written_bytes(count));
+    if (kept) {
+        std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
+        // kept is a power of two: a whole number of words, or part of the first
+        if (kept >= 64) {
+            std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
+        } else {
+            written[0] = tt.written[0] & ((uint64_t(1) << kept) - 1);
+        }
+    }
+    hash_free();
     tt.entries = entries;
+    tt.written = written;
     tt.count = count;
     return true;
 }
 
 void hash_clear() {
-    if (tt.entries) std::memset(tt.entries, 0, size_t(tt.count * sizeof(HashEntry)));
+    if (tt.written) std::memset(tt.written, 0, written_bytes(tt.count));
 }
 
 void hash_free() {
     table_free(tt.entries);
+    std::free(tt.written);
     tt.entries = nullptr;
+    tt.written = nullptr;
     tt.count = 0;
 }
 
@@ -72,8 +92,13 @@ static EntryWords entry_read(const HashEntry& e) {
     return w;
 }
 
+// Whether slot i was written since the last clear.
+static bool slot_written(uint64_t i) { return word_load(tt.written[i / 64]) >> (i % 64) & 1; }
+
 bool hash_probe(uint64_t key, HashHit& hit) {
-    EntryWords w = entry_read(tt.entries[key & (tt.count - 1)]);
+    uint64_t i = key & (tt.count - 1);
+    if (!slot_written(i)) return false;
+    EntryWords w = entry_read(tt.entries[i]);
     if (w.key != (key & KEY62)) return false;
     hit.bound = Bound(w.bound & 3);
     hit.eval = int16_t(w.data);
@@ -84,9 +109,14 @@ bool hash_probe(uint64_t key, HashHit& hit) {
 }
 
 void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int eval, Move move) {
-    HashEntry& e = tt.entries[key & (tt.count - 1)];
-    EntryWords old = entry_read(e);
-    if (old.key == (key & KEY62) && int8_t(old.data >> 56) > depth) return;
+    uint64_t i = key & (tt.count - 1);
+    HashEntry& e = tt.entries[i];
+    uint64_t& word = tt.written[i / 64];
+    uint64_t bits = word_load(word), mine = uint64_t(1) << (i % 64);
+    if (bits & mine) {
+        EntryWords old = entry_read(e);
+        if (old.key == (key & KEY62) && int8_t(old.data >> 56) > depth) return;
+    }
     uint64_t data = uint64_t(uint16_t(eval)) | uint64_t(uint16_t(score_to_hash(score, ply))) << 16 |
                     uint64_t(move & 0xFFFFFF) << 32 | uint64_t(uint8_t(depth)) << 56;
 #ifdef KORVALE_TT24
@@ -96,6 +126,10 @@ void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int ev
     word_store(e.key_bound, ((key & KEY62) | uint64_t(bound) << 62) ^ data);
 #endif
     word_store(e.data, data);
+    // Set after the entry, and without a locked operation: two threads
+    // setting bits of one word at once can lose one, which only hides that
+    // entry from later probes until its slot is written again.
+    if (!(bits & mine)) word_store(word, word_load(word) | mine);
 }
 
 bool hash_cutoff(const HashHit& hit, bool pv, int depth, int beta, int ply, int& score) {

@@ -40,9 +40,15 @@ static_assert(sizeof(HashEntry) == 16, "16-byte entries");
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free,
               "table words are read and written without a lock");
 
+// Beside the entries, one bit per slot says whether it was written since
+// the table was last emptied. A clear then only zeroes the bits (a 32 MB
+// table has 256 KB of them), and a probe of a slot never written, most of
+// qsearch's probes, reads the bit instead of waiting for memory. A slot
+// whose bit is clear is empty whatever its bytes hold.
 struct TransTable {
     HashEntry* entries;
-    uint64_t count;  // a power of two, 0 while no table exists
+    uint64_t* written;  // bit i of word i / 64: slot i holds an entry
+    uint64_t count;     // a power of two, 0 while no table exists
 };
 extern TransTable tt;
 

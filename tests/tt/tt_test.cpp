@@ -34,7 +34,7 @@ TEST_F(TransTableTest, SlotCountsForTheAdvertisedSizes) {
     }
 }
 
-TEST_F(TransTableTest, SameSizeKeepsContentsAndGrowingZeroesOnlyTheNewPart) {
+TEST_F(TransTableTest, SameSizeKeepsContentsAndGrowingEmptiesOnlyTheNewPart) {
     ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
     uint64_t key = 12345;
     hash_store(key, 0, 5, BOUND_EXACT, 77, 11, 0x1234);
@@ -47,11 +47,28 @@ TEST_F(TransTableTest, SameSizeKeepsContentsAndGrowingZeroesOnlyTheNewPart) {
     ASSERT_TRUE(hash_resize(uint64_t(2) << 20));
     EXPECT_EQ(tt.count, 2 * old_count);
     EXPECT_EQ(probe(key).score, 77);  // the old half is kept where it lies
-    const unsigned char* added = reinterpret_cast<const unsigned char*>(tt.entries + old_count);
-    size_t bytes = size_t(old_count * sizeof(HashEntry));
-    size_t nonzero = 0;
-    for (size_t i = 0; i < bytes; ++i) nonzero += added[i] != 0;
-    EXPECT_EQ(nonzero, 0u);
+    HashHit hit{};
+    EXPECT_FALSE(hash_probe(key + old_count, hit));  // its slot is in the new half
+    size_t written = 0;
+    for (uint64_t i = old_count; i < tt.count; ++i) written += tt.written[i / 64] >> (i % 64) & 1;
+    EXPECT_EQ(written, 0u);
+
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));  // shrinking keeps the front
+    EXPECT_EQ(probe(key).score, 77);
+}
+
+// A clear leaves the entries' bytes as they were: a slot must read as empty
+// to probes, and to stores, which keep a deeper entry of the same position.
+TEST_F(TransTableTest, ClearedSlotsAreEmptyWhateverTheirBytesHold) {
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
+    const uint64_t key = 0x0FEDCBA987654321ULL;
+    hash_store(key, 0, 9, BOUND_EXACT, 250, 5, 0x77);
+    hash_clear();
+    HashHit hit{};
+    EXPECT_FALSE(hash_probe(key, hit));
+    hash_store(key, 0, 2, BOUND_UPPER, -30, 1, 0x11);
+    EXPECT_EQ(probe(key).score, -30);
+    EXPECT_EQ(probe(key).depth, 2);
 }
 
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {
