@@ -72,8 +72,13 @@ Bitboard bishop_pseudo[64];
 
 // One stretch per square, sized by its mask so that a square whose
 // multiplier needs fewer index bits uses only the front of its stretch.
-static Bitboard rook_table[102400];
-static Bitboard bishop_table[5248];
+#ifdef KORVALE_PEXT
+using SliceEntry = uint16_t;  // a rook's lines hold 14 squares, a bishop's 13 at most
+#else
+using SliceEntry = Bitboard;
+#endif
+static SliceEntry rook_table[102400];
+static SliceEntry bishop_table[5248];
 
 // Attack set of a slider on s for occupancy occ, walking each direction.
 static Bitboard walk_attacks(Square s, Bitboard occ, const int (&dirs)[4][2]) {
@@ -102,15 +107,21 @@ static Bitboard relevant_mask(Square s, const int (&dirs)[4][2]) {
     return mask;
 }
 
-static void fill_kind(Magic* magics, Bitboard* table, const std::array<uint64_t, 64>& multipliers,
+static void fill_kind(Magic* magics, SliceEntry* table, const std::array<uint64_t, 64>& multipliers,
                       const std::array<int, 64>& shifts, const int (&dirs)[4][2]) {
-    Bitboard* next = table;
+    SliceEntry* next = table;
     for (Square s = 0; s < 64; ++s) {
         Magic& m = magics[s];
         m.mask = relevant_mask(s, dirs);
+#ifdef KORVALE_PEXT
+        m.lines = walk_attacks(s, 0, dirs);
+        (void)multipliers;
+#else
         m.multiplier = multipliers[s];
+#endif
         m.shift = shifts[s];
-        m.slice = next;
+        SliceEntry* slice = next;
+        m.slice = slice;
         int n = popcount15(m.mask);
         next += size_t(1) << n;
         // every subset of the mask, bit k of i choosing the k-th mask square
@@ -120,7 +131,11 @@ static void fill_kind(Magic* magics, Bitboard* table, const std::array<uint64_t,
                 Square sq = pop_lsb(rest);
                 if (i >> k & 1) occ |= bit[sq];
             }
-            m.slice[slider_index(m, occ)] = walk_attacks(s, occ, dirs);
+#ifdef KORVALE_PEXT
+            slice[slider_index(m, occ)] = SliceEntry(_pext_u64(walk_attacks(s, occ, dirs), m.lines));
+#else
+            slice[slider_index(m, occ)] = walk_attacks(s, occ, dirs);
+#endif
         }
     }
 }
@@ -132,7 +147,7 @@ void init_magics() {
 
 void init_slider_pseudo() {
     for (Square s = 0; s < 64; ++s) {
-        rook_pseudo[s] = rook_magics[s].slice[0];
-        bishop_pseudo[s] = bishop_magics[s].slice[0];
+        rook_pseudo[s] = magic_lookup(rook_magics[s], 0);
+        bishop_pseudo[s] = magic_lookup(bishop_magics[s], 0);
     }
 }
