@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "board/makemove.h"
@@ -275,6 +276,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         if (stopped()) return best;
         Move m = e.move;
         if (ply == 0 && w.root_excluded_count && is_root_excluded(w, m)) {
+            assert(pv);  // so no futility here: a move skipped at the root names no blocker
             ++skipped;
             continue;
         }
