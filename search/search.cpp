@@ -300,7 +300,8 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
             if (optimistic <= a) {
                 if (optimistic > best) best = optimistic;
-                if (is_null_move(futile_blocker) && rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
+                if (is_null_move(futile_blocker) &&
+                    rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
                     break;
                 continue;
             }
