@@ -17,7 +17,11 @@ void play_move_to_generate(Board& b, Move m);
 // Moves the make and the key take on their short path: no null move,
 // promotion, en passant capture or castling.
 constexpr bool is_plain_move(Move m) {
-    return !is_null_move(m) && move_promotion(m) == NO_PIECE && !move_is_ep(m) && !is_castling(m);
+    // the promotion field and the en passant bit in one test, which turns
+    // the null move away too: its promotion field reads PAWN
+    constexpr Move SPECIAL_FIELDS = Move(15) << 18;
+    static_assert(MOVE_EP_FLAG == Move(1) << 21 && NO_PIECE < 8, "promotion 18-20, en passant 21");
+    return (m & SPECIAL_FIELDS) == Move(NO_PIECE) << 18 && !is_castling(m);
 }
 // key_after for the other moves.
 [[gnu::noinline]] uint64_t key_after_special(const Board& b, Move m);

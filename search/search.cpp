@@ -1,5 +1,6 @@
 #include "search/search.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "board/makemove.h"
@@ -70,13 +71,19 @@ static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_
 }
 
 // The main search at the last ply: futility, for moves that give no check
-// (none is important: a node with moves left has more than one).
-static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int a, int& best) {
+// (none is important: a node with moves left has more than one). Where a
+// move left is not futile, names it in blocker: it stays so, and stays
+// left, until it is handed out or alpha rises, so the node need not look
+// again before then.
+static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int a, int& best, Move& blocker) {
     int raised = best;
     for (int i = mp.cursor; i < mp.size; ++i) {
         Move m = mp.moves[i].move;
         int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
-        if (optimistic > a || entry_check(b, mp, i) != CHECK_NONE) return false;
+        if (optimistic > a || entry_check(b, mp, i) != CHECK_NONE) {
+            blocker = m;
+            return false;
+        }
         if (optimistic > raised) raised = optimistic;
     }
     best = raised;
@@ -262,12 +269,14 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss, w.history);
     int best = -INF, best_index = -1, skipped = 0;
-    Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
+    Move fetched = MOVE_NONE;         // the child whose slot is on its way (child.h)
+    Move futile_blocker = MOVE_NONE;  // a move left that is not futile (rest_is_futile)
     while (a < bt && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (stopped()) return best;
         Move m = e.move;
         if (ply == 0 && w.root_excluded_count && is_root_excluded(w, m)) {
+            assert(pv);  // so no futility here: a move skipped at the root names no blocker
             ++skipped;
             continue;
         }
@@ -291,10 +300,13 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
             if (optimistic <= a) {
                 if (optimistic > best) best = optimistic;
-                if (rest_is_futile(b, mp, static_eval, a, best)) break;
+                if (is_null_move(futile_blocker) &&
+                    rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
+                    break;
                 continue;
             }
         }
+        if (same_move(m, futile_blocker)) futile_blocker = MOVE_NONE;
         fetch_child(b, m, fetched);  // nearly every move left is played: its slot loads while it is weighed
 
         // late-move reductions for moves that history and exchange call bad
@@ -326,7 +338,10 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             best = score;
             best_index = mp.cursor - 1;
             ss->best_move = m;
-            if (score > a) a = score;
+            if (score > a) {
+                a = score;
+                futile_blocker = MOVE_NONE;
+            }
         }
     }
     if (stopped()) return best;
