@@ -263,3 +263,39 @@ TEST(MoveGen, CountMatchesTheGeneratedList) {
         }
     }
 }
+
+// gen_captures hands out what the list generators write for the captures
+// and promotions, in their order, in every position out of check of the
+// reference set and two plies beyond it, with and without underpromotions:
+// the picker's order, ties included, rests on it.
+TEST(MoveGen, CapturesInTheListGeneratorsOrder) {
+    struct Walk {
+        static void check(Board& b, int plies, const std::string& where) {
+            if (!b.st->checkers) {
+                Color us = b.turn;
+                Move list[MAX_MOVES];
+                Move* end = gen_piece_moves(b, b.all[~us], list, true);
+                end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
+                std::vector<Move> expected(list, end), emitted;
+                gen_captures(b, [&](Move m) { emitted.push_back(m); });
+                ASSERT_EQ(emitted, expected) << where;
+            }
+            if (plies == 0) return;
+            Move list[MAX_MOVES];
+            Move* end = gen_moves(b, list);
+            for (Move* p = list; p != end; ++p) {
+                play_move_to_generate(b, *p);
+                check(b, plies - 1, where + " " + text(*p));
+                undo_move(b);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    };
+    for (bool under : {false, true}) {
+        ScopedUnderpromotions switched(under);
+        for (const std::string& fen : load_fens()) {
+            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+            Walk::check(board, 2, fen + (under ? " (underpromotions)" : ""));
+        }
+    }
+}
