@@ -55,11 +55,10 @@ int see_estimate(const Board& b, Move m) {
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 
-Move* gen_quiet_checks(const Board& b, Move* list) {
+Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;
-    const CheckSquares cs = check_squares(b);
     for (int k = KNIGHT; k <= QUEEN; ++k) {
         Bitboard checks = cs.by_kind[k];
         for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
@@ -153,13 +152,17 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     const int32_t* own_history = history[us][0];
     Scoring sc;
     int size = 0;
+    p.checks_known = false;
     if (mode != PICK_ALL && !b.st->checkers) {
         // the captures straight into the slots, the quiet checks after them
         gen_captures(b, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
         if (mode == PICK_CHECKS) {
+            // the check squares, which the first request would set as well
+            p.checks = check_squares(b);
+            p.checks_known = true;
             Move list[MAX_MOVES];
             Move* end = gen_castling(b, list);
-            end = gen_quiet_checks(b, end);
+            end = gen_quiet_checks(b, p.checks, end);
             for (Move* m = list; m < end; ++m)
                 score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
         }
@@ -182,7 +185,6 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.cursor = 0;
     p.size = int32_t(size);
     p.prepared = false;
-    p.checks_known = false;
     p.owed = false;
     p.board = &b;
     for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[size + i] = PRIORITY_NONE;

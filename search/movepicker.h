@@ -85,5 +85,6 @@ inline int entry_check(const Board& b, const MovePicker& p, int i) {
     assert(p.checks_known);
     return gives_check(b, p.moves[i].move, p.checks);
 }
-// Quiet moves of knights, bishops, rooks and queens that give check.
-Move* gen_quiet_checks(const Board& b, Move* list);
+// Quiet moves of knights, bishops, rooks and queens that give check, by
+// the node's check squares.
+Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list);
