@@ -152,14 +152,11 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     const int32_t* own_history = history[us][0];
     Scoring sc;
     int size = 0;
-    p.checks_known = false;
+    p.checks = check_squares(b);  // for gives_check over the moves handed out
     if (mode != PICK_ALL && !b.st->checkers) {
         // the captures straight into the slots, the quiet checks after them
         gen_captures(b, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
         if (mode == PICK_CHECKS) {
-            // the check squares, which the first request would set as well
-            p.checks = check_squares(b);
-            p.checks_known = true;
             Move list[MAX_MOVES];
             Move* end = gen_castling(b, list);
             end = gen_quiet_checks(b, p.checks, end);
@@ -376,12 +373,6 @@ static void swap_first(MovePicker& p) {
     p.owed = false;
 }
 
-// Once a node: out of line, so that a request needs no frame for it.
-[[gnu::noinline]] static void set_checks(const Board& b, MovePicker& p) {
-    p.checks = check_squares(b);
-    p.checks_known = true;
-}
-
 Move picker_prepare(MovePicker& p) {
     assert(p.cursor < p.size);
     if (p.cursor == 0 && p.first >= 0) return p.moves[p.first].move;
@@ -402,7 +393,6 @@ ScoredMove& picker_next(const Board& b, MovePicker& p) {
         if (!p.prepared) select_next(p, c);
     }
     p.prepared = false;
-    if (!p.checks_known) set_checks(b, p);
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move, p.checks));
     ++p.cursor;
