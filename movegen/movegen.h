@@ -93,6 +93,31 @@ template <class Emit>
     }
 }
 
+// gen_piece_moves with each move handed to emit(m) as it is found, in the
+// same order.
+template <class Emit>
+[[gnu::always_inline]] inline void gen_piece_moves_to(const Board& b, Bitboard targets, bool with_king,
+                                                      Emit&& emit) {
+    const Bitboard* own = b.piece_bb[b.turn];
+    Bitboard occ = b.st->occ;
+    for (Bitboard from_set = own[KNIGHT]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_captures(b, f, KNIGHT, knight_att[f] & targets, emit);
+    }
+    for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_captures(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
+    }
+    for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_captures(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
+    }
+    if (with_king) {
+        Square k = b.king_sq[b.turn];
+        emit_captures(b, k, KING, king_att[k] & targets & ~b.st->attacked, emit);  // never pinned
+    }
+}
+
 // The legal captures and promotions of the side to move, not in check, in
 // the order gen_piece_moves(b, theirs, list, true) and then
 // gen_pawn_moves(b, (theirs | promotion rank) & ~own, ...) write them, so
@@ -103,20 +128,7 @@ template <class Emit>
     Color us = b.turn;
     const Bitboard* own = b.piece_bb[us];
     Bitboard theirs = b.all[~us], occ = b.st->occ;
-    for (Bitboard from_set = own[KNIGHT]; from_set;) {
-        Square f = pop_lsb(from_set);
-        emit_captures(b, f, KNIGHT, knight_att[f] & theirs, emit);
-    }
-    for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
-        Square f = pop_lsb(from_set);
-        emit_captures(b, f, b.piece_on[f], rook_attacks(f, occ) & theirs, emit);
-    }
-    for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
-        Square f = pop_lsb(from_set);
-        emit_captures(b, f, b.piece_on[f], bishop_attacks(f, occ) & theirs, emit);
-    }
-    Square k = b.king_sq[us];
-    emit_captures(b, k, KING, king_att[k] & theirs & ~b.st->attacked, emit);  // never pinned
+    gen_piece_moves_to(b, theirs, true, emit);
 
     // pawns by destination, as gen_pawn_moves takes them: a push (to the
     // last rank) or else the capture towards file a before the one towards h

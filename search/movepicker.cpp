@@ -169,14 +169,16 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
         if (b.st->checkers) {
             end = gen_evasions(b, list);
         } else {
+            // the pieces' moves straight into the slots, the rest after them
             Bitboard own = b.all[us];
-            end = gen_piece_moves(b, ~own, list, true);
-            end = gen_pawn_moves(b, ~own, end);
+            gen_piece_moves_to(b, ~own, true, [&](Move m) {
+                score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
+            });
+            end = gen_pawn_moves(b, ~own, list);
             end = gen_castling(b, end);
         }
-        size = int(end - list);
-        for (int i = 0; i < size; ++i)
-            score_move(p, sc, i, list[i], tt_move, killer_1, killer_2, own_history);
+        for (Move* m = list; m < end; ++m)
+            score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
     }
 
     p.cursor = 0;

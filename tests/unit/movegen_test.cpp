@@ -264,19 +264,26 @@ TEST(MoveGen, CountMatchesTheGeneratedList) {
     }
 }
 
-// gen_captures hands out what the list generators write for the captures
-// and promotions, in their order, in every position out of check of the
+// gen_piece_moves_to hands out what gen_piece_moves writes, and
+// gen_captures what the list generators write for the captures and
+// promotions, in their order, in every position out of check of the
 // reference set and two plies beyond it, with and without underpromotions:
 // the picker's order, ties included, rests on it.
-TEST(MoveGen, CapturesInTheListGeneratorsOrder) {
+TEST(MoveGen, EmittingGeneratorsFollowTheListGenerators) {
     struct Walk {
         static void check(Board& b, int plies, const std::string& where) {
             if (!b.st->checkers) {
                 Color us = b.turn;
                 Move list[MAX_MOVES];
-                Move* end = gen_piece_moves(b, b.all[~us], list, true);
-                end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
+                Move* end = gen_piece_moves(b, ~b.all[us], list, true);
                 std::vector<Move> expected(list, end), emitted;
+                gen_piece_moves_to(b, ~b.all[us], true, [&](Move m) { emitted.push_back(m); });
+                ASSERT_EQ(emitted, expected) << where;
+
+                end = gen_piece_moves(b, b.all[~us], list, true);
+                end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
+                expected.assign(list, end);
+                emitted.clear();
                 gen_captures(b, [&](Move m) { emitted.push_back(m); });
                 ASSERT_EQ(emitted, expected) << where;
             }
