@@ -62,10 +62,10 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
 // to empty ones, captures to enemy ones, en passant when the en passant
 // square is among them; promotions fan out.
 Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
-// gen_captures' moves of one non-pawn piece from f to the squares in to_set.
+// The moves of one non-pawn piece from f to the squares in to_set, to emit.
 template <class Emit>
-[[gnu::always_inline]] inline void emit_captures(const Board& b, Square f, Piece kind, Bitboard to_set,
-                                                 Emit& emit) {
+[[gnu::always_inline]] inline void emit_piece_moves_to(const Board& b, Square f, Piece kind, Bitboard to_set,
+                                                       Emit& emit) {
     if (b.st->pinned >> f & 1) [[unlikely]]
         to_set &= ray_beyond[b.king_sq[b.turn]][f];
     Move base = make_move(f, 0, kind, 0, NO_PIECE, false);
@@ -102,19 +102,19 @@ template <class Emit>
     Bitboard occ = b.st->occ;
     for (Bitboard from_set = own[KNIGHT]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_captures(b, f, KNIGHT, knight_att[f] & targets, emit);
+        emit_piece_moves_to(b, f, KNIGHT, knight_att[f] & targets, emit);
     }
     for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_captures(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
+        emit_piece_moves_to(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
     }
     for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_captures(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
+        emit_piece_moves_to(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
     }
     if (with_king) {
         Square k = b.king_sq[b.turn];
-        emit_captures(b, k, KING, king_att[k] & targets & ~b.st->attacked, emit);  // never pinned
+        emit_piece_moves_to(b, k, KING, king_att[k] & targets & ~b.st->attacked, emit);  // never pinned
     }
 }
 
