@@ -62,6 +62,101 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
 // to empty ones, captures to enemy ones, en passant when the en passant
 // square is among them; promotions fan out.
 Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
+// The moves of one non-pawn piece from f to the squares in to_set, to emit.
+template <class Emit>
+[[gnu::always_inline]] inline void emit_piece_moves_to(const Board& b, Square f, Piece kind, Bitboard to_set,
+                                                       Emit& emit) {
+    if (b.st->pinned >> f & 1) [[unlikely]]
+        to_set &= ray_beyond[b.king_sq[b.turn]][f];
+    Move base = make_move(f, 0, kind, 0, NO_PIECE, false);
+    while (to_set) {
+        Square t = pop_lsb(to_set);
+        emit(base | Move(t) << 6 | Move(b.piece_on[t]) << 15);
+    }
+}
+
+// gen_captures' moves of the pawn on f to t, promotions fanned out.
+template <class Emit>
+[[gnu::always_inline]] inline void emit_pawn_captures(const Board& b, Square f, Square t, bool pins,
+                                                      Emit& emit) {
+    if (pins && !pin_ok(b, f, t)) return;
+    Piece c = b.piece_on[t];
+    if (promotion_rank[b.turn] & bit[t]) {
+        emit(make_move(f, t, PAWN, c, QUEEN, false));
+        emit(make_move(f, t, PAWN, c, KNIGHT, false));
+        if (underpromotions) {
+            emit(make_move(f, t, PAWN, c, ROOK, false));
+            emit(make_move(f, t, PAWN, c, BISHOP, false));
+        }
+    } else {
+        emit(make_move(f, t, PAWN, c, NO_PIECE, false));
+    }
+}
+
+// gen_piece_moves with each move handed to emit(m) as it is found, in the
+// same order.
+template <class Emit>
+[[gnu::always_inline]] inline void gen_piece_moves_to(const Board& b, Bitboard targets, bool with_king,
+                                                      Emit&& emit) {
+    const Bitboard* own = b.piece_bb[b.turn];
+    Bitboard occ = b.st->occ;
+    for (Bitboard from_set = own[KNIGHT]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_piece_moves_to(b, f, KNIGHT, knight_att[f] & targets, emit);
+    }
+    for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_piece_moves_to(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
+    }
+    for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
+        Square f = pop_lsb(from_set);
+        emit_piece_moves_to(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
+    }
+    if (with_king) {
+        Square k = b.king_sq[b.turn];
+        emit_piece_moves_to(b, k, KING, king_att[k] & targets & ~b.st->attacked, emit);  // never pinned
+    }
+}
+
+// The legal captures and promotions of the side to move, not in check, in
+// the order gen_piece_moves(b, theirs, list, true) and then
+// gen_pawn_moves(b, (theirs | promotion rank) & ~own, ...) write them, so
+// without en passant. Each move goes to emit(m) as it is found: a caller
+// that scores the moves then needs no list to read back.
+template <class Emit>
+[[gnu::always_inline]] inline void gen_captures(const Board& b, Emit&& emit) {
+    Color us = b.turn;
+    const Bitboard* own = b.piece_bb[us];
+    Bitboard theirs = b.all[~us], occ = b.st->occ;
+    gen_piece_moves_to(b, theirs, true, emit);
+
+    // pawns by destination, as gen_pawn_moves takes them: a push (to the
+    // last rank) or else the capture towards file a before the one towards h
+    Bitboard pawns = own[PAWN], push, west, east;
+    if (us == WHITE) {
+        push = (pawns << 8) & ~occ & promotion_rank[WHITE];
+        west = ((pawns & ~file_bb[0]) << 7) & theirs;
+        east = ((pawns & ~file_bb[7]) << 9) & theirs;
+    } else {
+        push = (pawns >> 8) & ~occ & promotion_rank[BLACK];
+        west = ((pawns & ~file_bb[0]) >> 9) & theirs;
+        east = ((pawns & ~file_bb[7]) >> 7) & theirs;
+    }
+    const int up = us == WHITE ? 8 : -8;
+    const int from_west_target = us == WHITE ? -7 : 9;
+    const int from_east_target = us == WHITE ? -9 : 7;
+    const bool pins = (pawns & b.st->pinned) != 0;
+    for (Bitboard dest = push | west | east; dest;) {
+        Square t = pop_lsb(dest);
+        Bitboard tb = bit[t];
+        if (push & tb) {
+            emit_pawn_captures(b, t - up, t, pins, emit);
+        } else {
+            if (west & tb) emit_pawn_captures(b, t + from_west_target, t, pins, emit);
+            if (east & tb) emit_pawn_captures(b, t + from_east_target, t, pins, emit);
+        }
+    }
+}
 // All legal moves of a side in check.
 Move* gen_evasions(const Board& b, Move* list);
 // Legal castling moves, king side first; not in check.

@@ -55,11 +55,10 @@ int see_estimate(const Board& b, Move m) {
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 
-Move* gen_quiet_checks(const Board& b, Move* list) {
+Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;
-    const CheckSquares cs = check_squares(b);
     for (int k = KNIGHT; k <= QUEEN; ++k) {
         Bitboard checks = cs.by_kind[k];
         for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
@@ -75,80 +74,125 @@ Move* gen_quiet_checks(const Board& b, Move* list) {
     return list;
 }
 
+// The scores picker_init has found so far: the first request's entry
+// among the known priorities, and the slots left pending.
+struct Scoring {
+    int32_t top = PRIORITY_NONE;
+    int top_slot = 0;
+    int pending = 0;
+};
+
+// Scores the move in slot i: a generated move has no check field, so it is
+// the same move as the table move or a killer (their identity bits) exactly
+// when it equals them.
+static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt_move, Move killer_1,
+                              Move killer_2, const int32_t* own_history) {
+    assert(m == (m & MOVE_IDENTITY_MASK));
+    ScoredMove& s = p.moves[i];
+    s.move = m;
+    s.see = SEE_UNKNOWN;
+    int32_t priority;
+    if (m == tt_move) {
+        priority = PRIORITY_HASH_MOVE;
+    } else if (!move_is_quiet(m)) {
+        int a = piece_value[OPENING][move_piece(m)];
+        int v = TAKEN[m >> 15 & 63];
+        if (a >= v) {  // needs the exchange: left for later
+            p.pending[sc.pending++] = uint8_t(i);
+            p.priority[i] = PRIORITY_NONE;
+            return;
+        }
+        s.see = v - a;
+        priority = PRIORITY_PER_SEE * s.see;
+    } else if (m == killer_1) {
+        priority = PRIORITY_KILLER_1;
+    } else if (m == killer_2) {
+        priority = PRIORITY_KILLER_2;
+    } else {
+        priority = own_history[m >> 6 & 0x1FF];  // [piece][destination]
+    }
+    p.priority[i] = priority;
+    sc.top_slot = priority > sc.top ? i : sc.top_slot;
+    sc.top = priority > sc.top ? priority : sc.top;
+}
+
+// score_move for a capture or promotion, which no killer can be. (The two
+// stay apart: with one routine for both, GCC lays the main loop out worse.)
+[[gnu::always_inline]] static inline void score_capture(MovePicker& p, Scoring& sc, int i, Move m,
+                                                        Move tt_move) {
+    assert(m == (m & MOVE_IDENTITY_MASK));
+    ScoredMove& s = p.moves[i];
+    s.move = m;
+    s.see = SEE_UNKNOWN;
+    int32_t priority = PRIORITY_HASH_MOVE;
+    if (m != tt_move) {
+        int a = piece_value[OPENING][move_piece(m)];
+        int v = TAKEN[m >> 15 & 63];
+        if (a >= v) {
+            p.pending[sc.pending++] = uint8_t(i);
+            p.priority[i] = PRIORITY_NONE;
+            return;
+        }
+        s.see = v - a;
+        priority = PRIORITY_PER_SEE * s.see;
+    }
+    p.priority[i] = priority;
+    sc.top_slot = priority > sc.top ? i : sc.top_slot;
+    sc.top = priority > sc.top ? priority : sc.top;
+}
+
 void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record,
                  const History& history) {
-    Move list[MAX_MOVES];
-    Move* end;
     Color us = b.turn;
     need_attacks(b, ~us);  // the generators and the estimates read the squares attacked
-    Bitboard own = b.all[us], theirs = b.all[~us];
-    if (b.st->checkers) {
-        end = gen_evasions(b, list);
-    } else if (mode == PICK_ALL) {
-        end = gen_piece_moves(b, ~own, list, true);
-        end = gen_pawn_moves(b, ~own, end);
-        end = gen_castling(b, end);
-    } else {
-        end = gen_piece_moves(b, theirs, list, true);
-        end = gen_pawn_moves(b, (theirs | promotion_rank[us]) & ~own, end);
-        if (mode == PICK_CHECKS) {
-            end = gen_castling(b, end);
-            end = gen_quiet_checks(b, end);
-        }
-    }
-
-    p.cursor = 0;
-    p.size = int32_t(end - list);
-    p.prepared = false;
-    p.checks_known = false;
-    p.owed = false;
-    p.board = &b;
-    // a generated move has no check field, so it is the same move as one of
-    // these exactly when it equals its identity bits
     const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK,
                killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
                killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;
-    // the first request's entry among the priorities known so far
-    int32_t top = PRIORITY_NONE;
-    int top_slot = 0, pending = 0;
     static_assert(sizeof(History) == sizeof(int32_t) * 2 * 6 * 64, "History is [side][piece][square]");
     const int32_t* own_history = history[us][0];
-    for (int i = 0; i < p.size; ++i) {
-        Move m = list[i];
-        assert(m == (m & MOVE_IDENTITY_MASK));
-        ScoredMove& s = p.moves[i];
-        s.move = m;
-        s.see = SEE_UNKNOWN;
-        int32_t priority;
-        if (m == tt_move) {
-            priority = PRIORITY_HASH_MOVE;
-        } else if (!move_is_quiet(m)) {
-            int a = piece_value[OPENING][move_piece(m)];
-            int v = TAKEN[m >> 15 & 63];
-            if (a >= v) {  // needs the exchange: left for later
-                p.pending[pending++] = uint8_t(i);
-                p.priority[i] = PRIORITY_NONE;
-                continue;
-            }
-            s.see = v - a;
-            priority = PRIORITY_PER_SEE * s.see;
-        } else if (m == killer_1) {
-            priority = PRIORITY_KILLER_1;
-        } else if (m == killer_2) {
-            priority = PRIORITY_KILLER_2;
-        } else {
-            priority = own_history[m >> 6 & 0x1FF];  // [piece][destination]
+    Scoring sc;
+    int size = 0;
+    p.checks = check_squares(b);  // for gives_check over the moves handed out
+    if (mode != PICK_ALL && !b.st->checkers) {
+        // the captures straight into the slots, the quiet checks after them
+        gen_captures(b, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
+        if (mode == PICK_CHECKS) {
+            Move list[MAX_MOVES];
+            Move* end = gen_castling(b, list);
+            end = gen_quiet_checks(b, p.checks, end);
+            for (Move* m = list; m < end; ++m)
+                score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
         }
-        p.priority[i] = priority;
-        top_slot = priority > top ? i : top_slot;
-        top = priority > top ? priority : top;
+    } else {
+        Move list[MAX_MOVES];
+        Move* end;
+        if (b.st->checkers) {
+            end = gen_evasions(b, list);
+        } else {
+            // the pieces' moves straight into the slots, the rest after them
+            Bitboard own = b.all[us];
+            gen_piece_moves_to(b, ~own, true, [&](Move m) {
+                score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
+            });
+            end = gen_pawn_moves(b, ~own, list);
+            end = gen_castling(b, end);
+        }
+        for (Move* m = list; m < end; ++m)
+            score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
     }
-    for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[p.size + i] = PRIORITY_NONE;
+
+    p.cursor = 0;
+    p.size = int32_t(size);
+    p.prepared = false;
+    p.owed = false;
+    p.board = &b;
+    for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[size + i] = PRIORITY_NONE;
 
     // A pending estimate is at most what the move takes (and promotes to):
     // one whose bound cannot beat the entry found so far stays pending.
-    int left = 0;
-    for (int j = 0; j < pending; ++j) {
+    int32_t top = sc.top;
+    int top_slot = sc.top_slot, left = 0;
+    for (int j = 0; j < sc.pending; ++j) {
         int i = p.pending[j];
         ScoredMove& s = p.moves[i];
         Move m = s.move;
@@ -331,12 +375,6 @@ static void swap_first(MovePicker& p) {
     p.owed = false;
 }
 
-// Once a node: out of line, so that a request needs no frame for it.
-[[gnu::noinline]] static void set_checks(const Board& b, MovePicker& p) {
-    p.checks = check_squares(b);
-    p.checks_known = true;
-}
-
 Move picker_prepare(MovePicker& p) {
     assert(p.cursor < p.size);
     if (p.cursor == 0 && p.first >= 0) return p.moves[p.first].move;
@@ -357,7 +395,6 @@ ScoredMove& picker_next(const Board& b, MovePicker& p) {
         if (!p.prepared) select_next(p, c);
     }
     p.prepared = false;
-    if (!p.checks_known) set_checks(b, p);
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move, p.checks));
     ++p.cursor;

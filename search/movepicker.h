@@ -38,14 +38,13 @@ struct MovePicker {
     int32_t priority[MAX_MOVES + PRIORITY_BLOCK];  // moves[i]'s in priority[i]
     int32_t cursor;
     int32_t size;
-    bool prepared;      // the cursor's slot already holds the next entry
-    bool checks_known;  // checks set, on the first request
-    bool owed;          // slot 0 holds the first entry, swapped in without a selection
-    int16_t first;      // the first request's slot, found by picker_init; -1: select it
+    bool prepared;  // the cursor's slot already holds the next entry
+    bool owed;      // slot 0 holds the first entry, swapped in without a selection
+    int16_t first;  // the first request's slot, found by picker_init; -1: select it
     int16_t pending_count;
     uint8_t pending[MAX_MOVES];  // slots whose priority waits for their estimate
     const Board* board;          // picker_init's, which the pending estimates read
-    CheckSquares checks;
+    CheckSquares checks;         // the node's, for the check kind of each move handed out
 };
 
 constexpr int SEE_UNKNOWN = -INF;
@@ -79,11 +78,10 @@ inline int entry_see(const Board& b, ScoredMove& e) {
     if (e.see == SEE_UNKNOWN) e.see = see_estimate(b, e.move);
     return e.see;
 }
-// The check kind of the move in slot i, not handed out yet; the node's
-// check squares are set from its first request on.
+// The check kind of the move in slot i, not handed out yet.
 inline int entry_check(const Board& b, const MovePicker& p, int i) {
-    assert(p.checks_known);
     return gives_check(b, p.moves[i].move, p.checks);
 }
-// Quiet moves of knights, bishops, rooks and queens that give check.
-Move* gen_quiet_checks(const Board& b, Move* list);
+// Quiet moves of knights, bishops, rooks and queens that give check, by
+// the node's check squares.
+Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list);

@@ -263,3 +263,46 @@ TEST(MoveGen, CountMatchesTheGeneratedList) {
         }
     }
 }
+
+// gen_piece_moves_to hands out what gen_piece_moves writes, and
+// gen_captures what the list generators write for the captures and
+// promotions, in their order, in every position out of check of the
+// reference set and two plies beyond it, with and without underpromotions:
+// the picker's order, ties included, rests on it.
+TEST(MoveGen, EmittingGeneratorsFollowTheListGenerators) {
+    struct Walk {
+        static void check(Board& b, int plies, const std::string& where) {
+            if (!b.st->checkers) {
+                Color us = b.turn;
+                Move list[MAX_MOVES];
+                Move* end = gen_piece_moves(b, ~b.all[us], list, true);
+                std::vector<Move> expected(list, end), emitted;
+                gen_piece_moves_to(b, ~b.all[us], true, [&](Move m) { emitted.push_back(m); });
+                ASSERT_EQ(emitted, expected) << where;
+
+                end = gen_piece_moves(b, b.all[~us], list, true);
+                end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
+                expected.assign(list, end);
+                emitted.clear();
+                gen_captures(b, [&](Move m) { emitted.push_back(m); });
+                ASSERT_EQ(emitted, expected) << where;
+            }
+            if (plies == 0) return;
+            Move list[MAX_MOVES];
+            Move* end = gen_moves(b, list);
+            for (Move* p = list; p != end; ++p) {
+                play_move_to_generate(b, *p);
+                check(b, plies - 1, where + " " + text(*p));
+                undo_move(b);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+        }
+    };
+    for (bool under : {false, true}) {
+        ScopedUnderpromotions switched(under);
+        for (const std::string& fen : load_fens()) {
+            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
+            Walk::check(board, 2, fen + (under ? " (underpromotions)" : ""));
+        }
+    }
+}

@@ -216,7 +216,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     p.cursor = 0;
     p.size = 5;
     p.prepared = false;
-    p.checks_known = false;
+    p.checks = check_squares(b);
     p.owed = false;
     p.first = -1;  // no slot known in advance: every request selects
     const int priorities[5] = {3, 5, 5, 1, 9};
@@ -259,7 +259,7 @@ TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
             p.cursor = 0;
             p.size = size;
             p.prepared = false;
-            p.checks_known = false;
+            p.checks = check_squares(b);
             p.owed = false;
             p.first = -1;
             for (int i = 0; i < size; ++i) {
