@@ -67,7 +67,9 @@ template <bool HW_POPCOUNT, Color us>
     Square their_king = b.king_sq[them];
     Bitboard zone = king_att[their_king], checks = knight_att[their_king];
     Bitboard attacked = king_att[b.king_sq[us]];
-    int attackers = 0, weight = 0;
+    // pieces reaching the zone, by kind: counted without a branch, as
+    // whether one reaches is a guess the processor often gets wrong
+    int knights_in = 0, rooks_in = 0, bishops_in = 0, queen_lines_in = 0;
 
     int knight_moves = 0;
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
@@ -75,10 +77,7 @@ template <bool HW_POPCOUNT, Color us>
         attacked |= seen;
         Bitboard a = seen & area;
         knight_moves += count<HW_POPCOUNT>(a) - mobility_base[KNIGHT];
-        if (a & (zone | checks)) {
-            ++attackers;
-            weight += king_attack_weight[KNIGHT];
-        }
+        knights_in += (a & (zone | checks)) != 0;
     }
 
     // rook moves see through the own rooks, bishop moves through the own
@@ -93,20 +92,14 @@ template <bool HW_POPCOUNT, Color us>
         attacked |= seen;
         Bitboard a = seen & area;
         rook_moves += count<HW_POPCOUNT>(a) - mobility_base[ROOK];
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[ROOK];
-        }
+        rooks_in += (a & zone) != 0;
     }
     for (Bitboard pieces = own[BISHOP]; pieces;) {
         Bitboard seen = bishop_attacks(pop_lsb(pieces), occ_bishops);
         attacked |= seen;
         Bitboard a = seen & area;
         bishop_moves += count<HW_POPCOUNT>(a) - mobility_base[BISHOP];
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[BISHOP];
-        }
+        bishops_in += (a & zone) != 0;
     }
     for (Bitboard pieces = own[QUEEN]; pieces;) {
         Square sq = pop_lsb(pieces);
@@ -114,9 +107,7 @@ template <bool HW_POPCOUNT, Color us>
         attacked |= seen_r | seen_d;
         Bitboard r = seen_r & area, d = seen_d & area;
         queen_moves += count<HW_POPCOUNT>(r) + count<HW_POPCOUNT>(d) - mobility_base[QUEEN];
-        int hits = ((r & zone) != 0) + ((d & zone) != 0);
-        attackers += hits;
-        weight += hits * king_attack_weight[QUEEN];
+        queen_lines_in += ((r & zone) != 0) + ((d & zone) != 0);
     }
     const int(*w)[6] = mobility_weight;
     opening += knight_moves * w[OPENING][KNIGHT] + rook_moves * w[OPENING][ROOK] +
@@ -134,6 +125,10 @@ template <bool HW_POPCOUNT, Color us>
         add_weight(opening, endgame, QUEEN_ON_SEVENTH, queens);
     }
 
+    const int* kw = king_attack_weight;
+    int attackers = knights_in + rooks_in + bishops_in + queen_lines_in;
+    int weight =
+        knights_in * kw[KNIGHT] + rooks_in * kw[ROOK] + bishops_in * kw[BISHOP] + queen_lines_in * kw[QUEEN];
     opening += weight * attackers;
     return attacked;
 }
