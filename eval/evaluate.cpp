@@ -7,9 +7,9 @@
 #include "eval/cache.h"
 #include "eval/pawns.h"
 
-// The phase blend below must round every step to single precision, as SSE
-// and every other processor's float unit do; x87 registers keep more and
-// turn a few inputs in millions into another integer. 32-bit x86 builds
+// The phase blend (evaluate.h) must round every step to its own precision,
+// as SSE and every other processor's float unit do; x87 registers keep more
+// and turn a few inputs in millions into another integer. 32-bit x86 builds
 // take SSE (see CMakeLists.txt); this stops any build that did not.
 static_assert(FLT_EVAL_METHOD == 0,
               "evaluate: float arithmetic must be plain single precision (32-bit x86: -msse2 -mfpmath=sse)");
@@ -45,22 +45,31 @@ template <bool HW_POPCOUNT>
     else return popcount15(b);
 }
 
+// The squares colour c's pawns attack, with the masks as constants.
+template <Color c>
+[[gnu::always_inline]] inline Bitboard pawn_attacks_by(Bitboard pawns) {
+    if constexpr (c == WHITE) return (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9;
+    else return (pawns & ~FILE_A) >> 9 | (pawns & ~FILE_H) >> 7;
+}
+
 // Mobility, the seventh rank and the king attack of one colour's pieces,
-// given the squares the enemy pawns attack; returns the squares its king
-// and pieces attack. Sums go into plain ints and reach the 16-bit score
-// once: the score wraps modulo 2^16 either way, so the order of the terms
-// cannot change it.
-template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline Bitboard eval_pieces(const Board& b, Color us, Bitboard their_pawn_attacks,
-                                                   PhaseScore& s) {
-    Color them = ~us;
+// given the squares the enemy pawns attack, into that colour's running
+// sums; returns the squares its king and pieces attack. The sums are plain
+// ints that reach the 16-bit score once: the score wraps modulo 2^16 either
+// way, so the order of the terms cannot change it.
+template <bool HW_POPCOUNT, Color us>
+[[gnu::always_inline]] inline Bitboard eval_pieces(const Board& b, Bitboard their_pawn_attacks, int& opening,
+                                                   int& endgame) {
+    constexpr Color them = ~us;
     const Bitboard* own = b.piece_bb[us];
     const GameState* st = b.st;
     Bitboard area = ~own[PAWN] & ~their_pawn_attacks;
     Square their_king = b.king_sq[them];
     Bitboard zone = king_att[their_king], checks = knight_att[their_king];
     Bitboard attacked = king_att[b.king_sq[us]];
-    int opening = 0, endgame = 0, attackers = 0, weight = 0;
+    // pieces reaching the zone, by kind: counted without a branch, as
+    // whether one reaches is a guess the processor often gets wrong
+    int knights_in = 0, rooks_in = 0, bishops_in = 0, queen_lines_in = 0;
 
     int knight_moves = 0;
     for (Bitboard pieces = own[KNIGHT]; pieces;) {
@@ -68,10 +77,7 @@ template <bool HW_POPCOUNT>
         attacked |= seen;
         Bitboard a = seen & area;
         knight_moves += count<HW_POPCOUNT>(a) - mobility_base[KNIGHT];
-        if (a & (zone | checks)) {
-            ++attackers;
-            weight += king_attack_weight[KNIGHT];
-        }
+        knights_in += (a & (zone | checks)) != 0;
     }
 
     // rook moves see through the own rooks, bishop moves through the own
@@ -86,20 +92,14 @@ template <bool HW_POPCOUNT>
         attacked |= seen;
         Bitboard a = seen & area;
         rook_moves += count<HW_POPCOUNT>(a) - mobility_base[ROOK];
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[ROOK];
-        }
+        rooks_in += (a & zone) != 0;
     }
     for (Bitboard pieces = own[BISHOP]; pieces;) {
         Bitboard seen = bishop_attacks(pop_lsb(pieces), occ_bishops);
         attacked |= seen;
         Bitboard a = seen & area;
         bishop_moves += count<HW_POPCOUNT>(a) - mobility_base[BISHOP];
-        if (a & zone) {
-            ++attackers;
-            weight += king_attack_weight[BISHOP];
-        }
+        bishops_in += (a & zone) != 0;
     }
     for (Bitboard pieces = own[QUEEN]; pieces;) {
         Square sq = pop_lsb(pieces);
@@ -107,9 +107,7 @@ template <bool HW_POPCOUNT>
         attacked |= seen_r | seen_d;
         Bitboard r = seen_r & area, d = seen_d & area;
         queen_moves += count<HW_POPCOUNT>(r) + count<HW_POPCOUNT>(d) - mobility_base[QUEEN];
-        int hits = ((r & zone) != 0) + ((d & zone) != 0);
-        attackers += hits;
-        weight += hits * king_attack_weight[QUEEN];
+        queen_lines_in += ((r & zone) != 0) + ((d & zone) != 0);
     }
     const int(*w)[6] = mobility_weight;
     opening += knight_moves * w[OPENING][KNIGHT] + rook_moves * w[OPENING][ROOK] +
@@ -117,80 +115,118 @@ template <bool HW_POPCOUNT>
     endgame += knight_moves * w[ENDGAME][KNIGHT] + rook_moves * w[ENDGAME][ROOK] +
                bishop_moves * w[ENDGAME][BISHOP] + queen_moves * w[ENDGAME][QUEEN];
 
-    Bitboard seventh = start_rank[them];
-    if ((b.piece_bb[them][PAWN] & seventh) || (bit[their_king] & promotion_rank[us])) {
+    // the enemy's pawns' start rank, and its king on the rank behind it
+    constexpr Bitboard seventh = us == WHITE ? RANK_1 << 48 : RANK_1 << 8;
+    constexpr int eighth = us == WHITE ? 7 : 0;
+    if ((b.piece_bb[them][PAWN] & seventh) || rank_of(their_king) == eighth) {
         int rooks = count<HW_POPCOUNT>(own[ROOK] & seventh),
             queens = count<HW_POPCOUNT>(own[QUEEN] & seventh);
         add_weight(opening, endgame, ROOK_ON_SEVENTH, rooks);
         add_weight(opening, endgame, QUEEN_ON_SEVENTH, queens);
     }
 
+    const int* kw = king_attack_weight;
+    int attackers = knights_in + rooks_in + bishops_in + queen_lines_in;
+    int weight =
+        knights_in * kw[KNIGHT] + rooks_in * kw[ROOK] + bishops_in * kw[BISHOP] + queen_lines_in * kw[QUEEN];
     opening += weight * attackers;
-    s.opening[us] = int16_t(s.opening[us] + opening);
-    s.endgame[us] = int16_t(s.endgame[us] + endgame);
     return attacked;
 }
 
 // Attacked enemy pieces that their pawns do not guard (or ours hit), and
-// enemy pawns with no defender at all.
-static void eval_threats(const Board& b, Color us, PhaseScore& s) {
-    Color them = ~us;
-    const GameState* st = b.st;
+// enemy pawns with no defender at all, from both colours' attack sets by
+// pawns and by everything.
+template <Color us>
+[[gnu::always_inline]] inline void eval_threats(const Board& b, Bitboard our_pawn_attacks,
+                                                Bitboard our_attacks, Bitboard their_pawn_attacks,
+                                                Bitboard their_attacks, int& opening, int& endgame) {
+    constexpr Color them = ~us;
     Bitboard pieces = b.all[them] & ~b.piece_bb[them][PAWN];
-    Bitboard targets = (pieces & (~st->attacks[them][0] | st->attacks[us][0])) |
-                       (b.piece_bb[them][PAWN] & ~st->attacks[them][1]);
-    int opening = 0, endgame = 0;
-    for (targets &= st->attacks[us][1]; targets;) {
+    Bitboard targets =
+        (pieces & (~their_pawn_attacks | our_pawn_attacks)) | (b.piece_bb[them][PAWN] & ~their_attacks);
+    for (targets &= our_attacks; targets;) {
         int v = piece_value[OPENING][b.piece_on[pop_lsb(targets)]] >> THREAT_VALUE_SHIFT;
         opening += v + THREAT.opening;
         endgame += v + THREAT.endgame;
     }
-    s.opening[us] = int16_t(s.opening[us] + opening);
-    s.endgame[us] = int16_t(s.endgame[us] + endgame);
 }
+
+// Both colours' halves as plain ints, [colour]; the score is each one
+// wrapped to 16 bits.
+struct Sums {
+    int opening[2], endgame[2];
+};
 
 // Both colours' halves: the running sums (or the kings' placement alone
 // with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline PhaseScore halves_with(const Board& b, EvalCache& cache) {
-    const GameState* st = b.st;
-    PhaseScore s;
-    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) && drawish_material(b)) {
+[[gnu::always_inline]] inline Sums sums_with(const Board& b, EvalCache& cache) {
+    GameState* st = b.st;
+    Sums s;
+    Bitboard pawns_w = b.piece_bb[WHITE][PAWN], pawns_b = b.piece_bb[BLACK][PAWN];
+    if (!(pawns_w | pawns_b) && drawish_material(b)) {
         for (int c = WHITE; c <= BLACK; ++c) {
             int i = psq_index(Color(c), b.king_sq[c]);
-            s.opening[c] = int16_t(psq_table[OPENING][KING][i]);
-            s.endgame[c] = int16_t(psq_table[ENDGAME][KING][i]);
+            s.opening[c] = psq_table[OPENING][KING][i];
+            s.endgame[c] = psq_table[ENDGAME][KING][i];
         }
     } else {
         for (int c = WHITE; c <= BLACK; ++c) {
-            bool pair = count<HW_POPCOUNT>(b.piece_bb[c][BISHOP]) >= 2;
-            s.opening[c] = int16_t(st->psq[c][OPENING] + (pair ? BISHOP_PAIR.opening : 0));
-            s.endgame[c] = int16_t(st->psq[c][ENDGAME] + (pair ? BISHOP_PAIR.endgame : 0));
+            int pair = count<HW_POPCOUNT>(b.piece_bb[c][BISHOP]) >= 2;
+            s.opening[c] = st->psq[c][OPENING] + pair * BISHOP_PAIR.opening;
+            s.endgame[c] = st->psq[c][ENDGAME] + pair * BISHOP_PAIR.endgame;
         }
     }
 
     // both colours' attack sets come out of the mobility lookups, and are
-    // stored for the threats here and for move generation later
-    Bitboard by_pawns[2] = {pawn_attacks_of(WHITE, b.piece_bb[WHITE][PAWN]),
-                            pawn_attacks_of(BLACK, b.piece_bb[BLACK][PAWN])};
-    Bitboard by_white = eval_pieces<HW_POPCOUNT>(b, WHITE, by_pawns[BLACK], s);
-    Bitboard by_black = eval_pieces<HW_POPCOUNT>(b, BLACK, by_pawns[WHITE], s);
-    store_attacks(b, WHITE, by_pawns[WHITE], by_white | by_pawns[WHITE]);
-    store_attacks(b, BLACK, by_pawns[BLACK], by_black | by_pawns[BLACK]);
-    eval_threats(b, WHITE, s);
-    eval_threats(b, BLACK, s);
-    eval_passers(b, s, eval_pawns(b, cache.pawns, s));
+    // stored for the threats here and for move generation later: as
+    // store_attacks would, both at once
+    Bitboard by_pawns_w = pawn_attacks_by<WHITE>(pawns_w), by_pawns_b = pawn_attacks_by<BLACK>(pawns_b);
+    Bitboard by_w =
+        eval_pieces<HW_POPCOUNT, WHITE>(b, by_pawns_b, s.opening[WHITE], s.endgame[WHITE]) | by_pawns_w;
+    Bitboard by_b =
+        eval_pieces<HW_POPCOUNT, BLACK>(b, by_pawns_w, s.opening[BLACK], s.endgame[BLACK]) | by_pawns_b;
+    st->attacks[WHITE][0] = by_pawns_w;
+    st->attacks[WHITE][1] = by_w;
+    st->attacks[BLACK][0] = by_pawns_b;
+    st->attacks[BLACK][1] = by_b;
+    st->attacked = b.turn == WHITE ? by_b : by_w;
+    st->attacks_known |= 3;
+    eval_threats<WHITE>(b, by_pawns_w, by_w, by_pawns_b, by_b, s.opening[WHITE], s.endgame[WHITE]);
+    eval_threats<BLACK>(b, by_pawns_b, by_b, by_pawns_w, by_w, s.opening[BLACK], s.endgame[BLACK]);
+
+    const PawnEntry& e = pawn_entry(b, cache.pawns);
+    for (int c = WHITE; c <= BLACK; ++c) {
+        s.opening[c] += e.opening[c];
+        s.endgame[c] += e.endgame[c];
+    }
+    if (e.passed) {
+        PhaseScore passers{};
+        eval_passers(b, passers, e.passed);
+        for (int c = WHITE; c <= BLACK; ++c) {
+            s.opening[c] += passers.opening[c];
+            s.endgame[c] += passers.endgame[c];
+        }
+    }
     return s;
 }
 
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline int evaluate_with(const Board& b, EvalCache& cache) {
     const GameState* st = b.st;
-    return blend_halves(halves_with<HW_POPCOUNT>(b, cache), st->piece_psq[WHITE] + st->piece_psq[BLACK],
-                        b.turn);
+    // the share first: its inputs are at hand, and its latency then hides
+    // behind the terms
+    float p = endgame_share(st->piece_psq[WHITE] + st->piece_psq[BLACK]);
+    Sums s = sums_with<HW_POPCOUNT>(b, cache);
+    return blend_leads(int16_t(s.opening[WHITE]) - int16_t(s.opening[BLACK]),
+                       int16_t(s.endgame[WHITE]) - int16_t(s.endgame[BLACK]), p, b.turn);
 }
 
-PhaseScore evaluate_halves(const Board& b, EvalCache& cache) { return halves_with<false>(b, cache); }
+PhaseScore evaluate_halves(const Board& b, EvalCache& cache) {
+    Sums s = sums_with<false>(b, cache);
+    return {{int16_t(s.opening[WHITE]), int16_t(s.opening[BLACK])},
+            {int16_t(s.endgame[WHITE]), int16_t(s.endgame[BLACK])}};
+}
 
 int evaluate_portable(const Board& b, EvalCache& cache) { return evaluate_with<false>(b, cache); }
 

@@ -25,19 +25,32 @@ int evaluate_uncached(const Board& b, EvalCache& cache);
 // Both colours' opening and endgame halves, before the blend.
 PhaseScore evaluate_halves(const Board& b, EvalCache& cache);
 
+// The endgame half's share p of the blend: 1 - material / PHASE_TOTAL,
+// clamped to 0..1. The material is clamped first, in integers, which gives
+// the same p; and the quotient comes from a multiplication in double
+// precision, which rounds to the single-precision quotient for every
+// material from 0 to PHASE_TOTAL (a test checks them all) in a third of a
+// division's time.
+[[gnu::always_inline]] inline float endgame_share(int32_t piece_material) {
+    int32_t m = piece_material < 0 ? 0 : piece_material > PHASE_TOTAL ? PHASE_TOTAL : piece_material;
+    return 1.0f - float(double(m) * (1.0 / PHASE_TOTAL));
+}
+
+// White's lead in each half, blended by the endgame share p, in single
+// precision and truncated toward zero; for Black the same negated, which
+// is exactly what his own leads give, as every step is sign-symmetric.
+[[gnu::always_inline]] inline int blend_leads(int opening_lead, int endgame_lead, float p, Color us) {
+    float blended = (1.0f - p) * float(opening_lead) + p * float(endgame_lead);
+    int white = int(blended);
+    return us == WHITE ? white : -white;
+}
+
 // The side to move's lead in each half, blended by the non-pawn material
 // (both sides' piece_psq sums): PHASE_TOTAL or more reads the opening lead,
-// 0 or less the endgame lead, linearly between; in single precision,
-// truncated toward zero.
+// 0 or less the endgame lead, linearly between.
 [[gnu::always_inline]] inline int blend_halves(const PhaseScore& s, int32_t piece_material, Color us) {
-    float p = 1.0f - float(piece_material) / float(PHASE_TOTAL);
-    if (p >= 1.0f) p = 1.0f;
-    else if (p <= 0.0f) p = 0.0f;
-    Color them = ~us;
-    float opening = float(s.opening[us] - s.opening[them]);
-    float endgame = float(s.endgame[us] - s.endgame[them]);
-    float blended = (1.0f - p) * opening + p * endgame;
-    return int(blended);
+    return blend_leads(s.opening[WHITE] - s.opening[BLACK], s.endgame[WHITE] - s.endgame[BLACK],
+                       endgame_share(piece_material), us);
 }
 
 // Population counts are much of the evaluation's work. A build for any

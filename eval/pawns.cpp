@@ -2,8 +2,6 @@
 
 static int relative_rank(Color c, Square s) { return c == WHITE ? rank_of(s) : 7 - rank_of(s); }
 
-constexpr Bitboard FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7;
-
 // The squares on the files of b's squares, strictly ahead of them as seen
 // from c's side, and strictly behind.
 template <Color c>
@@ -87,7 +85,7 @@ static void pawn_terms(const Board& b, PawnEntry& entry) {
     entry.endgame[us] = int16_t(entry.endgame[us] + endgame);
 }
 
-Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score) {
+const PawnEntry& pawn_entry(const Board& b, PawnEntry* cache) {
     uint64_t key = b.st->pawn_key;
     PawnEntry& e = cache[key & (PAWN_CACHE_SIZE - 1)];
     if (e.key != key) {
@@ -96,6 +94,11 @@ Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score) {
         pawn_terms<BLACK>(b, e);
         e.key = key;
     }
+    return e;
+}
+
+Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score) {
+    const PawnEntry& e = pawn_entry(b, cache);
     for (int c = WHITE; c <= BLACK; ++c) {
         score.opening[c] = int16_t(score.opening[c] + e.opening[c]);
         score.endgame[c] = int16_t(score.endgame[c] + e.endgame[c]);

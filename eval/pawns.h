@@ -6,6 +6,9 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 
+// The edge files and the first rank, for the terms worked out as sets.
+constexpr Bitboard FILE_A = 0x0101010101010101ull, FILE_H = FILE_A << 7, RANK_1 = 0xFF;
+
 struct PawnEntry {
     uint64_t key;
     int16_t opening[2];
@@ -24,6 +27,9 @@ inline void pawn_prefetch(const PawnEntry* cache, uint64_t key) {
     prefetch_line(&cache[key & (PAWN_CACHE_SIZE - 1)]);
 }
 
+// The entry of b's pawn arrangement in cache (PAWN_CACHE_SIZE entries,
+// zeroed when new), computed into its slot when the slot holds another.
+const PawnEntry& pawn_entry(const Board& b, PawnEntry* cache);
 // Adds the pawn terms to score, from cache (PAWN_CACHE_SIZE entries, zeroed
 // when new) or into it, and returns the passed pawns.
 Bitboard eval_pawns(const Board& b, PawnEntry* cache, PhaseScore& score);

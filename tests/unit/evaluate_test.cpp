@@ -216,6 +216,34 @@ TEST(Evaluate, BlendOfTheHalvesByMaterial) {
     for (const auto& c : cases) EXPECT_EQ(blend_halves(halves, c.material, c.turn), c.score) << c.what;
 }
 
+// The blend as its plain definition reads, in single precision all along,
+// for every material around the range and leads of both signs up to the
+// 16-bit extremes, either side to move.
+TEST(Evaluate, BlendIsThePlainFormula) {
+    auto plain_share = [](int32_t material) {
+        float p = 1.0f - float(material) / float(PHASE_TOTAL);
+        return p >= 1.0f ? 1.0f : p <= 0.0f ? 0.0f : p;
+    };
+    const int16_t leads[] = {-32768, -20001, -333, -1, 0, 1, 7, 199, 4095, 32767};
+    int wrong_shares = 0, wrong_scores = 0;
+    for (int32_t material = -300; material <= PHASE_TOTAL + 300; ++material) {
+        float p = plain_share(material);
+        wrong_shares += endgame_share(material) != p;
+        for (int16_t o : leads)
+            for (int16_t e : leads) {
+                // White's halves hold the leads, Black's nothing
+                PhaseScore s = {{o, 0}, {e, 0}};
+                for (Color us : {WHITE, BLACK}) {
+                    float own = us == WHITE ? 1.0f : -1.0f;
+                    int want = int((1.0f - p) * (own * float(o)) + p * (own * float(e)));
+                    wrong_scores += blend_halves(s, material, us) != want;
+                }
+            }
+    }
+    EXPECT_EQ(wrong_shares, 0);
+    EXPECT_EQ(wrong_scores, 0);
+}
+
 TEST(Evaluate, BalancedPositionsScoreZero) {
     const char* fens[] = {
         START_FEN,
