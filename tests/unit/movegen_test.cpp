@@ -237,72 +237,69 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
     }
 }
 
-// count_moves gives the number gen_moves writes, in every position of the
-// reference set and two plies beyond it, made as perft makes them, with and
-// without the underpromotions: perft counts its last ply by it.
-TEST(MoveGen, CountMatchesTheGeneratedList) {
-    struct Walk {
-        static void check(Board& b, int plies, const std::string& where) {
-            Move list[MAX_MOVES];
-            Move* end = gen_moves(b, list);
-            ASSERT_EQ(count_moves(b), int(end - list)) << where;
-            if (plies == 0) return;
-            for (Move* p = list; p != end; ++p) {
-                play_move_to_generate(b, *p);
-                check(b, plies - 1, where + " " + text(*p));
-                undo_move(b);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-        }
-    };
+namespace {
+
+// visit(board, where) in b and every position up to plies beyond it, made
+// as perft makes them.
+template <class Visit>
+void walk_from(Board& b, int plies, const std::string& where, Visit& visit) {
+    visit(b, where);
+    if (plies == 0 || ::testing::Test::HasFatalFailure()) return;
+    Move list[MAX_MOVES];
+    Move* end = gen_moves(b, list);
+    for (Move* p = list; p != end; ++p) {
+        play_move_to_generate(b, *p);
+        walk_from(b, plies - 1, where + " " + text(*p), visit);
+        undo_move(b);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// The same over the reference set and two plies beyond it, with and
+// without the underpromotions.
+template <class Visit>
+void walk_reference_positions(Visit visit) {
     for (bool under : {false, true}) {
         ScopedUnderpromotions switched(under);
         for (const std::string& fen : load_fens()) {
             ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-            Walk::check(board, 2, fen + (under ? " (underpromotions)" : ""));
+            walk_from(board, 2, fen + (under ? " (underpromotions)" : ""), visit);
+            if (::testing::Test::HasFatalFailure()) return;
         }
     }
 }
 
+}  // namespace
+
+// count_moves gives the number gen_moves writes in every position of the
+// walk: perft counts its last ply by it.
+TEST(MoveGen, CountMatchesTheGeneratedList) {
+    walk_reference_positions([](Board& b, const std::string& where) {
+        Move list[MAX_MOVES];
+        Move* end = gen_moves(b, list);
+        ASSERT_EQ(count_moves(b), int(end - list)) << where;
+    });
+}
+
 // gen_piece_moves_to hands out what gen_piece_moves writes, and
 // gen_captures what the list generators write for the captures and
-// promotions, in their order, in every position out of check of the
-// reference set and two plies beyond it, with and without underpromotions:
+// promotions, in their order, in every position of the walk out of check:
 // the picker's order, ties included, rests on it.
 TEST(MoveGen, EmittingGeneratorsFollowTheListGenerators) {
-    struct Walk {
-        static void check(Board& b, int plies, const std::string& where) {
-            if (!b.st->checkers) {
-                Color us = b.turn;
-                Move list[MAX_MOVES];
-                Move* end = gen_piece_moves(b, ~b.all[us], list, true);
-                std::vector<Move> expected(list, end), emitted;
-                gen_piece_moves_to(b, ~b.all[us], true, [&](Move m) { emitted.push_back(m); });
-                ASSERT_EQ(emitted, expected) << where;
+    walk_reference_positions([](Board& b, const std::string& where) {
+        if (b.st->checkers) return;
+        Color us = b.turn;
+        Move list[MAX_MOVES];
+        Move* end = gen_piece_moves(b, ~b.all[us], list, true);
+        std::vector<Move> expected(list, end), emitted;
+        gen_piece_moves_to(b, ~b.all[us], true, [&](Move m) { emitted.push_back(m); });
+        ASSERT_EQ(emitted, expected) << where;
 
-                end = gen_piece_moves(b, b.all[~us], list, true);
-                end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
-                expected.assign(list, end);
-                emitted.clear();
-                gen_captures(b, [&](Move m) { emitted.push_back(m); });
-                ASSERT_EQ(emitted, expected) << where;
-            }
-            if (plies == 0) return;
-            Move list[MAX_MOVES];
-            Move* end = gen_moves(b, list);
-            for (Move* p = list; p != end; ++p) {
-                play_move_to_generate(b, *p);
-                check(b, plies - 1, where + " " + text(*p));
-                undo_move(b);
-                if (::testing::Test::HasFatalFailure()) return;
-            }
-        }
-    };
-    for (bool under : {false, true}) {
-        ScopedUnderpromotions switched(under);
-        for (const std::string& fen : load_fens()) {
-            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-            Walk::check(board, 2, fen + (under ? " (underpromotions)" : ""));
-        }
-    }
+        end = gen_piece_moves(b, b.all[~us], list, true);
+        end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
+        expected.assign(list, end);
+        emitted.clear();
+        gen_captures(b, [&](Move m) { emitted.push_back(m); });
+        ASSERT_EQ(emitted, expected) << where;
+    });
 }
