@@ -63,6 +63,7 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
     if (lines > root_moves) lines = root_moves;
     if (lines < 1) lines = 1;
 
+    hash_track(threads <= 1);
     // the helpers search without left-out moves, for the first line
     if (int refused = helpers_start(b, threads, max_depth))
         printf("think(): the system refused %d of the %d search threads, searching with the others\n",

@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-TransTable tt = {nullptr, nullptr, 0};
+TransTable tt = {nullptr, nullptr, 0, true};
 
 // Bytes of occupancy bits for count slots: whole words, at least one.
 static size_t written_bytes(uint64_t count) { return size_t((count + 63) / 64 * sizeof(uint64_t)); }
@@ -31,15 +31,15 @@ bool hash_resize(uint64_t budget) {
         return false;
     }
     uint64_t kept = count < old_count ? count : old_count;
-    std::memset(written, 0, written_bytes(count));
-    if (kept) {
-        std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
+    std::memset(written, tt.tracked ? 0 : 0xFF, written_bytes(count));
+    if (kept) std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
+    if (!tt.tracked) {
+        std::memset(entries + kept, 0, size_t((count - kept) * sizeof(HashEntry)));
+    } else if (kept >= 64) {
         // kept is a power of two: a whole number of words, or part of the first
-        if (kept >= 64) {
-            std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
-        } else {
-            written[0] = tt.written[0] & ((uint64_t(1) << kept) - 1);
-        }
+        std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
+    } else if (kept) {
+        written[0] = tt.written[0] & ((uint64_t(1) << kept) - 1);
     }
     hash_free();
     tt.entries = entries;
@@ -49,7 +49,30 @@ bool hash_resize(uint64_t budget) {
 }
 
 void hash_clear() {
-    if (tt.written) std::memset(tt.written, 0, written_bytes(tt.count));
+    if (!tt.entries) return;
+    if (tt.tracked) {
+        std::memset(tt.written, 0, written_bytes(tt.count));
+    } else {
+        std::memset(tt.entries, 0, size_t(tt.count * sizeof(HashEntry)));
+    }
+}
+
+void hash_track(bool on) {
+    if (on == tt.tracked) return;
+    tt.tracked = on;
+    // tracking again needs nothing: every bit is set and every slot holds
+    // an entry or zeroes; untracking empties the slots never written
+    if (on || !tt.entries) return;
+    for (uint64_t base = 0; base < tt.count; base += 64) {
+        uint64_t bits = tt.written[base / 64], n = tt.count - base < 64 ? tt.count - base : 64;
+        if (!bits) {
+            std::memset(&tt.entries[base], 0, size_t(n * sizeof(HashEntry)));
+            continue;
+        }
+        for (uint64_t k = 0; k < n; ++k)
+            if (!(bits >> k & 1)) std::memset(&tt.entries[base + k], 0, sizeof(HashEntry));
+    }
+    std::memset(tt.written, 0xFF, written_bytes(tt.count));
 }
 
 void hash_free() {

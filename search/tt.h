@@ -45,10 +45,17 @@ static_assert(std::atomic_ref<uint64_t>::is_always_lock_free,
 // table has 256 KB of them), and a probe of a slot never written, most of
 // qsearch's probes, reads the bit instead of waiting for memory. A slot
 // whose bit is clear is empty whatever its bytes hold.
+//
+// That pays for one thread only: with several, each store of a fresh slot
+// writes a line of bits that the other threads' probes read, and four
+// threads ran 15 to 20% fewer nodes a second. Several threads search with
+// the bits untracked: every bit set, never written, and a clear zeroes the
+// entries themselves.
 struct TransTable {
     HashEntry* entries;
     uint64_t* written;  // bit i of word i / 64: slot i holds an entry
     uint64_t count;     // a power of two, 0 while no table exists
+    bool tracked;       // false: every bit set, and an empty slot is all zero
 };
 extern TransTable tt;
 
@@ -69,6 +76,9 @@ struct HashHit {
 bool hash_resize(uint64_t budget);
 // Empties every slot; no table, nothing to do.
 void hash_clear();
+// Tracks the occupancy bits (one search thread) or not (several); between
+// searches only. What the table holds is kept either way.
+void hash_track(bool on);
 // Gives the memory back: no table exists afterwards.
 void hash_free();
 // The key of the position: pieces, side to move, castling rights, en passant square.

@@ -13,7 +13,10 @@ constexpr bool WIDE = false;
 
 class TransTableTest : public ::testing::Test {
   protected:
-    void TearDown() override { hash_free(); }
+    void TearDown() override {
+        hash_free();
+        hash_track(true);
+    }
 };
 
 HashHit probe(uint64_t key) {
@@ -69,6 +72,40 @@ TEST_F(TransTableTest, ClearedSlotsAreEmptyWhateverTheirBytesHold) {
     hash_store(key, 0, 2, BOUND_UPPER, -30, 1, 0x11);
     EXPECT_EQ(probe(key).score, -30);
     EXPECT_EQ(probe(key).depth, 2);
+}
+
+// Untracking (a search on several threads) empties the slots a clear left
+// with old bytes, keeps what was stored since, and clears by the entries
+// from then on; tracking again keeps everything.
+TEST_F(TransTableTest, TrackingOnAndOffKeepsWhatATableHolds) {
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
+    const uint64_t before = 0x1111, kept = 0x2222, untracked = 0x3333, after = 0x4444;
+    hash_store(before, 0, 9, BOUND_EXACT, 10, 0, 0);
+    hash_clear();
+    hash_store(kept, 0, 3, BOUND_EXACT, 20, 0, 0);
+    hash_track(false);
+    HashHit hit{};
+    EXPECT_FALSE(hash_probe(before, hit));
+    EXPECT_EQ(probe(kept).score, 20);
+    hash_store(before, 0, 2, BOUND_EXACT, 30, 0, 0);  // its slot is empty, not deeper
+    EXPECT_EQ(probe(before).score, 30);
+
+    ASSERT_TRUE(hash_resize(uint64_t(2) << 20));  // a grown part is empty here too
+    EXPECT_EQ(probe(kept).score, 20);
+    EXPECT_FALSE(hash_probe(kept + tt.count / 2, hit));  // in the new half
+    hash_store(untracked, 0, 4, BOUND_EXACT, 40, 0, 0);
+    hash_clear();
+    EXPECT_FALSE(hash_probe(untracked, hit));
+    EXPECT_FALSE(hash_probe(kept, hit));
+    hash_store(untracked, 0, 4, BOUND_EXACT, 50, 0, 0);
+
+    hash_track(true);
+    EXPECT_EQ(probe(untracked).score, 50);
+    hash_store(after, 0, 1, BOUND_EXACT, 60, 0, 0);
+    EXPECT_EQ(probe(after).score, 60);
+    hash_clear();
+    EXPECT_FALSE(hash_probe(after, hit));
+    EXPECT_FALSE(hash_probe(untracked, hit));
 }
 
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {
