@@ -149,9 +149,8 @@ void hash_store(uint64_t key, int ply, int depth, Bound bound, int score, int ev
     word_store(e.key_bound, ((key & KEY62) | uint64_t(bound) << 62) ^ data);
 #endif
     word_store(e.data, data);
-    // Set after the entry, and without a locked operation: two threads
-    // setting bits of one word at once can lose one, which only hides that
-    // entry from later probes until its slot is written again.
+    // set after the entry; bits are tracked only while one thread searches,
+    // so no other thread writes this word meanwhile
     if (!(bits & mine)) word_store(word, word_load(word) | mine);
 }
 
