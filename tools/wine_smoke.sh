@@ -46,11 +46,20 @@ fail() {
 # Runs one program with the given input (printf %b escapes) on its standard
 # input; sets out to its output without CR (the Windows C library writes
 # CR LF in text mode) and status to its exit status.
+# A start that fails with no output at all is wine's, not the program's (seen
+# once in CI, right after the other program's last run): it is said and
+# tried once more; a program that fails so every time still fails.
 run() {
     local limit=$1 input=$2
     shift 2
     status=0
     printf '%b' "$input" | timeout "$limit" "$@" >"$log" 2>/dev/null || status=$?
+    if [ "$status" != 0 ] && [ ! -s "$log" ]; then
+        echo "wine_smoke: $* gave no output and status $status; starting it once more"
+        sleep 1
+        status=0
+        printf '%b' "$input" | timeout "$limit" "$@" >"$log" 2>/dev/null || status=$?
+    fi
     out=$(tr -d '\r' <"$log")
 }
 
