@@ -117,7 +117,7 @@ else
 	cmake -S . -B $(PGO) -DKORVALE_PGO=use
 	cmake --build $(PGO) -j $(JOBS) --target korvale korvale64
 endif
-	@$(PGO)/korvale bench </dev/null | grep '^nodes'
+	tools/bench_check.sh $(PGO)/korvale $(PGO)/korvale64
 
 debug:
 	cmake -S . -B $(DEBUG) -DCMAKE_BUILD_TYPE=Debug
