@@ -1,6 +1,7 @@
 #include "board/magics.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
 // Found by tools/find_magics.cpp (deterministic; rerunning it prints these).
@@ -80,17 +81,12 @@ using SliceEntry = Bitboard;
 static SliceEntry rook_table[102400];
 static SliceEntry bishop_table[5248];
 
-// Attack set of a slider on s for occupancy occ, walking each direction.
-static Bitboard walk_attacks(Square s, Bitboard occ, const int (&dirs)[4][2]) {
-    Bitboard result = 0;
-    for (const auto& d : dirs) {
-        int r = rank_of(s) + d[0], f = file_of(s) + d[1];
-        for (; r >= 0 && r < 8 && f >= 0 && f < 8; r += d[0], f += d[1]) {
-            result |= bit[r * 8 + f];
-            if (occ & bit[r * 8 + f]) break;
-        }
-    }
-    return result;
+// The squares a slider on s reaches along direction d on an empty board.
+static Bitboard walk_ray(Square s, const int (&d)[2]) {
+    Bitboard ray = 0;
+    int r = rank_of(s) + d[0], f = file_of(s) + d[1];
+    for (; r >= 0 && r < 8 && f >= 0 && f < 8; r += d[0], f += d[1]) ray |= bit[r * 8 + f];
+    return ray;
 }
 
 static constexpr int ROOK_DIRS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -107,14 +103,23 @@ static Bitboard relevant_mask(Square s, const int (&dirs)[4][2]) {
     return mask;
 }
 
+// The tables are filled at start-up, so each attack set is made from the
+// four empty-board rays, each cut at its first blocker (the lowest square
+// for a ray that climbs, the highest for one that falls), not by walking.
 static void fill_kind(Magic* magics, SliceEntry* table, const std::array<uint64_t, 64>& multipliers,
                       const std::array<int, 64>& shifts, const int (&dirs)[4][2]) {
+    Bitboard rays[4][64];
+    bool climbs[4];
+    for (int k = 0; k < 4; ++k) {
+        climbs[k] = dirs[k][0] * 8 + dirs[k][1] > 0;
+        for (Square s = 0; s < 64; ++s) rays[k][s] = walk_ray(s, dirs[k]);
+    }
     SliceEntry* next = table;
     for (Square s = 0; s < 64; ++s) {
         Magic& m = magics[s];
         m.mask = relevant_mask(s, dirs);
 #ifdef KORVALE_PEXT
-        m.lines = walk_attacks(s, 0, dirs);
+        m.lines = rays[0][s] | rays[1][s] | rays[2][s] | rays[3][s];
         (void)multipliers;
 #else
         m.multiplier = multipliers[s];
@@ -122,21 +127,24 @@ static void fill_kind(Magic* magics, SliceEntry* table, const std::array<uint64_
         m.shift = shifts[s];
         SliceEntry* slice = next;
         m.slice = slice;
-        int n = popcount15(m.mask);
-        next += size_t(1) << n;
-        // every subset of the mask, bit k of i choosing the k-th mask square
-        for (uint32_t i = 0; i < (1u << n); ++i) {
-            Bitboard occ = 0, rest = m.mask;
-            for (int k = 0; k < n; ++k) {
-                Square sq = pop_lsb(rest);
-                if (i >> k & 1) occ |= bit[sq];
+        next += size_t(1) << popcount15(m.mask);
+        // every subset of the mask, by the carry through its bits
+        Bitboard occ = 0;
+        do {
+            Bitboard attacks = 0;
+            for (int k = 0; k < 4; ++k) {
+                Bitboard ray = rays[k][s], blockers = ray & occ;
+                if (blockers)
+                    ray ^= rays[k][climbs[k] ? lsb_index(blockers) : 63 - std::countl_zero(blockers)];
+                attacks |= ray;
             }
 #ifdef KORVALE_PEXT
-            slice[slider_index(m, occ)] = SliceEntry(_pext_u64(walk_attacks(s, occ, dirs), m.lines));
+            slice[slider_index(m, occ)] = SliceEntry(_pext_u64(attacks, m.lines));
 #else
-            slice[slider_index(m, occ)] = walk_attacks(s, occ, dirs);
+            slice[slider_index(m, occ)] = attacks;
 #endif
-        }
+            occ = (occ - m.mask) & m.mask;
+        } while (occ);
     }
 }
 
