@@ -97,8 +97,7 @@ static int clamp_history(int h) {
 int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss) {
     Board& b = w.board;
     bool in_check = b.st->checkers != 0;
-    ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
-    ss->reduction = 0;
+    ss->tt_move = ss->best_move = MOVE_NONE;
     count_node(w);
 
     // Step 1. Draws and the ply limit
@@ -139,7 +138,6 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
         ScoredMove& e = picker_next(b, mp);
         if (stopped()) return best;
         Move m = e.move;
-        ss->current_move = m;
         int check = move_check(m);
 
         if (!in_check) {
@@ -207,8 +205,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     if (ply != 0 && is_draw(b)) return 0;
     if (ply > MAX_SEARCH_PLY) return 0;
 
-    ss->tt_move = ss->current_move = ss->best_move = MOVE_NONE;
-    ss->reduction = 0;
+    ss->tt_move = ss->best_move = MOVE_NONE;
     count_node(w);
 
     // Step 3. Mate distance
@@ -280,7 +277,6 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             ++skipped;
             continue;
         }
-        ss->current_move = m;
         int taken = mp.cursor - skipped;  // moves searched here, this one included
 
         if (ply == 0 && w.id == 0 && verbose && w.nodes > CURRMOVE_MIN_NODES) {
@@ -321,7 +317,6 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
                     r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
             }
         }
-        ss->reduction = r;
 
         play_picked_child(w, mp, m, fetched);
         int score;

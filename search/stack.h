@@ -4,13 +4,11 @@
 
 #include "board/types.h"
 
-// One ply's record. The searches write best_move, current_move, tt_move and
-// reduction; the picker reads tt_move and the killers.
+// One ply's record. The searches write best_move and tt_move; the picker
+// reads tt_move and the killers.
 struct SearchStack {
     Move best_move;
-    Move current_move;
     Move tt_move;
-    int32_t reduction;
     Move killer[2];  // newest first
 };
 
