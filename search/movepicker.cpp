@@ -232,17 +232,16 @@ static constexpr std::array<uint64_t, 256> record_lanes() {
     return lanes;
 }
 
-// Eight priorities at a time: within a block the running maximum takes
-// three steps, a slot is a record where its priority beats the maximum of
+// Eight priorities at a time: the running maximum takes two shifts within
+// each half of the block, and the low half's maximum is carried into the
+// high half; a slot is a record where its priority beats the maximum of
 // the best so far and the block's slots before it, and the records' slots
 // are appended from a table by the block's record mask. No branch depends
 // on a comparison.
 static void find_records(const MovePicker& p, int c, Records& r) {
     static constexpr std::array<uint64_t, 256> LANES = record_lanes();
     const __m256i none = _mm256_set1_epi32(PRIORITY_NONE);
-    const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6),
-                  up2 = _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5),
-                  up4 = _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 3), last = _mm256_set1_epi32(7);
+    const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6), last = _mm256_set1_epi32(7);
     // the masks first, the slots after: appending a block's slots needs the
     // count so far, which would chain every block to the one before
     uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
@@ -250,13 +249,12 @@ static void find_records(const MovePicker& p, int c, Records& r) {
     __m256i best = _mm256_set1_epi32(p.priority[c]);
     for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.priority + block));
-        // each lane moved up by 1, 2 or 4, the lanes left empty PRIORITY_NONE
-        __m256i running =
-            _mm256_max_epi32(v, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(v, up1), 0xFE));
-        running = _mm256_max_epi32(running,
-                                   _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up2), 0xFC));
-        running = _mm256_max_epi32(running,
-                                   _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up4), 0xF0));
+        // within each half, the lanes moved up by 1 and by 2, the lanes left
+        // empty PRIORITY_NONE (the shifts are cheaper than whole-block moves)
+        __m256i running = _mm256_max_epi32(v, _mm256_alignr_epi8(v, none, 12));
+        running = _mm256_max_epi32(running, _mm256_alignr_epi8(running, none, 8));
+        __m256i low = _mm256_permute2x128_si256(_mm256_shuffle_epi32(running, 0xFF), none, 0x02);
+        running = _mm256_max_epi32(running, low);
         __m256i before =
             _mm256_max_epi32(best, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up1), 0xFE));
         masks[blocks++] = uint8_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
