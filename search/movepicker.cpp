@@ -233,15 +233,15 @@ static constexpr std::array<uint64_t, 256> record_lanes() {
 }
 
 // Eight priorities at a time: the running maximum takes two shifts within
-// each half of the block, and the low half's maximum is carried into the
-// high half; a slot is a record where its priority beats the maximum of
-// the best so far and the block's slots before it, and the records' slots
-// are appended from a table by the block's record mask. No branch depends
-// on a comparison.
+// each half of the block, and the high half takes the low half's maximum
+// too; a slot is a record where its priority beats the maximum of the best
+// so far and the block's slots before it, and the records' slots are
+// appended from a table by the block's record mask. No branch depends on a
+// comparison.
 static void find_records(const MovePicker& p, int c, Records& r) {
     static constexpr std::array<uint64_t, 256> LANES = record_lanes();
     const __m256i none = _mm256_set1_epi32(PRIORITY_NONE);
-    const __m256i up1 = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6), last = _mm256_set1_epi32(7);
+    const __m256i last = _mm256_set1_epi32(7);
     // the masks first, the slots after: appending a block's slots needs the
     // count so far, which would chain every block to the one before
     uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
@@ -251,14 +251,16 @@ static void find_records(const MovePicker& p, int c, Records& r) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.priority + block));
         // within each half, the lanes moved up by 1 and by 2, the lanes left
         // empty PRIORITY_NONE (the shifts are cheaper than whole-block moves)
-        __m256i running = _mm256_max_epi32(v, _mm256_alignr_epi8(v, none, 12));
-        running = _mm256_max_epi32(running, _mm256_alignr_epi8(running, none, 8));
-        __m256i low = _mm256_permute2x128_si256(_mm256_shuffle_epi32(running, 0xFF), none, 0x02);
-        running = _mm256_max_epi32(running, low);
-        __m256i before =
-            _mm256_max_epi32(best, _mm256_blend_epi32(none, _mm256_permutevar8x32_epi32(running, up1), 0xFE));
+        __m256i halves = _mm256_max_epi32(v, _mm256_alignr_epi8(v, none, 12));
+        halves = _mm256_max_epi32(halves, _mm256_alignr_epi8(halves, none, 8));
+        // the low half's maximum in every lane of the high half
+        __m256i low = _mm256_permute2x128_si256(_mm256_shuffle_epi32(halves, 0xFF), none, 0x02);
+        // the maximum of the slots before each: its half's running maximum
+        // moved up by one, and the low half's
+        __m256i before_in_block = _mm256_max_epi32(_mm256_alignr_epi8(halves, none, 12), low);
+        __m256i before = _mm256_max_epi32(best, before_in_block);
         masks[blocks++] = uint8_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
-        best = _mm256_max_epi32(best, _mm256_permutevar8x32_epi32(running, last));
+        best = _mm256_max_epi32(best, _mm256_permutevar8x32_epi32(_mm256_max_epi32(halves, low), last));
     }
     size_t k = 0;
     for (int i = 0; i < blocks; ++i) {
