@@ -10,6 +10,7 @@ set -uo pipefail
 reference="$(dirname "$0")/../tests/data/bench_reference.txt"
 status=0
 for program in "$@"; do
+    diff_out=""
     if listing=$("$program" bench </dev/null 2>/dev/null |
         awk '!done { sub(/ time [0-9]+ /, " "); sub(/\ttime = .*$/, ""); print } /^nodes = / { done = 1 }') &&
         diff_out=$(diff "$reference" - <<<"$listing"); then
