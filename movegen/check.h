@@ -10,6 +10,7 @@
 // so one lookup per line serves every move of a node.
 struct CheckSquares {
     Bitboard by_kind[6];
+    Bitboard dcheckers;  // the side to move's discovery candidates
 };
 
 // The node's check squares, for gives_check over its moves.
@@ -24,6 +25,7 @@ inline CheckSquares check_squares(const Board& b) {
     cs.by_kind[ROOK] = rook_attacks(e, occ);
     cs.by_kind[QUEEN] = cs.by_kind[BISHOP] | cs.by_kind[ROOK];
     cs.by_kind[KING] = 0;
+    cs.dcheckers = dcheckers(b);
     return cs;
 }
 
@@ -35,13 +37,13 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     Piece p = move_piece(m), r = move_promotion(m);
     // the common case first: no candidate, no king (castling), no en
     // passant, no promotion (the flag and the field: bits 18 to 21)
-    if (!(b.st->dcheckers >> f & 1) && p != KING && (m >> 18 & 15) == NO_PIECE) [[likely]]
+    if (!(cs.dcheckers >> f & 1) && p != KING && (m >> 18 & 15) == NO_PIECE) [[likely]]
         return (cs.by_kind[p] >> t & 1) ? CHECK_DIRECT : CHECK_NONE;
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;
     const Bitboard* own = b.piece_bb[us];
-    bool discovers = (b.st->dcheckers & bit[f]) && !(ray_beyond[e][f] & bit[t]);
+    bool discovers = (cs.dcheckers & bit[f]) && !(ray_beyond[e][f] & bit[t]);
 
     if (is_castling(m)) [[unlikely]] {
         Square rook_to = CASTLINGS[castling_index(us, m)].rook_to;

@@ -22,7 +22,7 @@ static inline Move* emit_piece_moves(const Board& b, Bitboard pinned, Square f, 
 Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_king) {
     Color us = b.turn;
     const Bitboard* own = b.piece_bb[us];
-    Bitboard occ = b.st->occ, pinned = b.st->pinned;
+    Bitboard occ = b.st->occ, pinned = ::pinned(b);
 
     for (Bitboard from_set = own[KNIGHT]; from_set;) {
         Square f = pop_lsb(from_set);
@@ -39,7 +39,7 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
     if (with_king) {
         // the king is never pinned
         Square k = b.king_sq[us];
-        list = emit_piece_moves(b, 0, k, KING, king_att[k] & targets & ~b.st->attacked, list);
+        list = emit_piece_moves(b, 0, k, KING, king_att[k] & targets & ~attacked(b), list);
     }
     return list;
 }
@@ -81,9 +81,10 @@ Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list) {
     // Promotions and en passant go through emit_move; every other pawn move
     // is written here, and the pin test is skipped when no pawn is pinned.
     const Bitboard special = promotion_rank[us] | (b.st->ep < NO_SQUARE ? bit[b.st->ep] : 0);
-    const bool pins = (pawns & b.st->pinned) != 0;
+    const Bitboard pinned_pieces = pinned(b);
+    const bool pins = (pawns & pinned_pieces) != 0;
     auto add = [&](Square f, Square t) {
-        if (pins && !pin_ok(b, f, t)) return;
+        if (pins && !pin_ok(b, pinned_pieces, f, t)) return;
         if (bit[t] & special) list = emit_move(b, f, t, list);
         else *list++ = make_move(f, t, PAWN, b.piece_on[t], NO_PIECE, false);
     };
@@ -109,7 +110,7 @@ Move* gen_evasions(const Board& b, Move* list) {
     Square c = lsb_index(checkers);
     Piece checker_kind = b.piece_on[c];
 
-    Bitboard escapes = king_att[k] & ~b.all[us] & ~b.st->attacked;
+    Bitboard escapes = king_att[k] & ~b.all[us] & ~attacked(b);
     for (Bitboard sliders = checkers; sliders;) {
         Square s = pop_lsb(sliders);
         Piece kind = b.piece_on[s];
@@ -151,7 +152,7 @@ int count_moves(const Board& b) {
     if (b.st->checkers) return int(gen_evasions(b, list) - list);
     Color us = b.turn;
     const Bitboard* own = b.piece_bb[us];
-    Bitboard targets = ~b.all[us], occ = b.st->occ, pinned = b.st->pinned;
+    Bitboard targets = ~b.all[us], occ = b.st->occ, pinned = ::pinned(b);
     Square k = b.king_sq[us];
     int n = int(gen_castling(b, list) - list);
     // a piece's moves are its targets, a pinned one's those on its line
@@ -171,7 +172,7 @@ int count_moves(const Board& b) {
         Square f = pop_lsb(from_set);
         n += reach(f, bishop_attacks(f, occ) & targets);
     }
-    n += std::popcount(king_att[k] & targets & ~b.st->attacked);
+    n += std::popcount(king_att[k] & targets & ~attacked(b));
     // pawns by their reach, each promotion fanning out; a pinned pawn or
     // an en passant capture, with tests of their own, by generation
     if ((own[PAWN] & pinned) || b.st->ep < NO_SQUARE) return n + int(gen_pawn_moves(b, targets, list) - list);

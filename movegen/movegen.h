@@ -9,9 +9,10 @@
 // Rook and bishop promotions are generated only while this is on (perft).
 extern bool underpromotions;
 
-// A move from f to t keeps a pinned piece on its pin line.
-inline bool pin_ok(const Board& b, Square f, Square t) {
-    return !(b.st->pinned & bit[f]) || (ray_beyond[b.king_sq[b.turn]][f] & bit[t]);
+// A move from f to t keeps a pinned piece (of the side to move's pinned
+// set) on its pin line.
+inline bool pin_ok(const Board& b, Bitboard pinned, Square f, Square t) {
+    return !(pinned & bit[f]) || (ray_beyond[b.king_sq[b.turn]][f] & bit[t]);
 }
 
 // Whether the side to move's en passant capture from `from` to `to` opens a
@@ -30,7 +31,7 @@ inline bool ep_opens_line(const Board& b, Square from, Square to, Square king, C
 // reaches attacked.
 inline bool castling_allowed(const Board& b, int i) {
     const Castling& c = CASTLINGS[i];
-    return (b.st->crights & (1u << i)) && !(c.empty & b.st->occ) && !(c.safe & b.st->attacked);
+    return (b.st->crights & (1u << i)) && !(c.empty & b.st->occ) && !(c.safe & attacked(b));
 }
 
 // Writes the move or moves from f to t: promotions fan out, and an en
@@ -64,9 +65,9 @@ Move* gen_piece_moves(const Board& b, Bitboard targets, Move* list, bool with_ki
 Move* gen_pawn_moves(const Board& b, Bitboard targets, Move* list);
 // The moves of one non-pawn piece from f to the squares in to_set, to emit.
 template <class Emit>
-[[gnu::always_inline]] inline void emit_piece_moves_to(const Board& b, Square f, Piece kind, Bitboard to_set,
-                                                       Emit& emit) {
-    if (b.st->pinned >> f & 1) [[unlikely]]
+[[gnu::always_inline]] inline void emit_piece_moves_to(const Board& b, Bitboard pinned, Square f, Piece kind,
+                                                       Bitboard to_set, Emit& emit) {
+    if (pinned >> f & 1) [[unlikely]]
         to_set &= ray_beyond[b.king_sq[b.turn]][f];
     Move base = make_move(f, 0, kind, 0, NO_PIECE, false);
     while (to_set) {
@@ -77,9 +78,9 @@ template <class Emit>
 
 // gen_captures' moves of the pawn on f to t, promotions fanned out.
 template <class Emit>
-[[gnu::always_inline]] inline void emit_pawn_captures(const Board& b, Square f, Square t, bool pins,
-                                                      Emit& emit) {
-    if (pins && !pin_ok(b, f, t)) return;
+[[gnu::always_inline]] inline void emit_pawn_captures(const Board& b, Bitboard pinned, Square f, Square t,
+                                                      bool pins, Emit& emit) {
+    if (pins && !pin_ok(b, pinned, f, t)) return;
     Piece c = b.piece_on[t];
     if (promotion_rank[b.turn] & bit[t]) {
         emit(make_move(f, t, PAWN, c, QUEEN, false));
@@ -99,22 +100,22 @@ template <class Emit>
 [[gnu::always_inline]] inline void gen_piece_moves_to(const Board& b, Bitboard targets, bool with_king,
                                                       Emit&& emit) {
     const Bitboard* own = b.piece_bb[b.turn];
-    Bitboard occ = b.st->occ;
+    Bitboard occ = b.st->occ, pins = pinned(b);
     for (Bitboard from_set = own[KNIGHT]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_piece_moves_to(b, f, KNIGHT, knight_att[f] & targets, emit);
+        emit_piece_moves_to(b, pins, f, KNIGHT, knight_att[f] & targets, emit);
     }
     for (Bitboard from_set = own[ROOK] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_piece_moves_to(b, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
+        emit_piece_moves_to(b, pins, f, b.piece_on[f], rook_attacks(f, occ) & targets, emit);
     }
     for (Bitboard from_set = own[BISHOP] | own[QUEEN]; from_set;) {
         Square f = pop_lsb(from_set);
-        emit_piece_moves_to(b, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
+        emit_piece_moves_to(b, pins, f, b.piece_on[f], bishop_attacks(f, occ) & targets, emit);
     }
     if (with_king) {
         Square k = b.king_sq[b.turn];
-        emit_piece_moves_to(b, k, KING, king_att[k] & targets & ~b.st->attacked, emit);  // never pinned
+        emit_piece_moves_to(b, 0, k, KING, king_att[k] & targets & ~attacked(b), emit);  // never pinned
     }
 }
 
@@ -145,15 +146,16 @@ template <class Emit>
     const int up = us == WHITE ? 8 : -8;
     const int from_west_target = us == WHITE ? -7 : 9;
     const int from_east_target = us == WHITE ? -9 : 7;
-    const bool pins = (pawns & b.st->pinned) != 0;
+    const Bitboard pinned_pieces = pinned(b);
+    const bool pins = (pawns & pinned_pieces) != 0;
     for (Bitboard dest = push | west | east; dest;) {
         Square t = pop_lsb(dest);
         Bitboard tb = bit[t];
         if (push & tb) {
-            emit_pawn_captures(b, t - up, t, pins, emit);
+            emit_pawn_captures(b, pinned_pieces, t - up, t, pins, emit);
         } else {
-            if (west & tb) emit_pawn_captures(b, t + from_west_target, t, pins, emit);
-            if (east & tb) emit_pawn_captures(b, t + from_east_target, t, pins, emit);
+            if (west & tb) emit_pawn_captures(b, pinned_pieces, t + from_west_target, t, pins, emit);
+            if (east & tb) emit_pawn_captures(b, pinned_pieces, t + from_east_target, t, pins, emit);
         }
     }
 }

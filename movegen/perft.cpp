@@ -26,7 +26,7 @@ uint64_t perft(Board& b, unsigned depth, int ply) {
     }
     uint64_t total = 0;
     for (Move* m = list; m != end; ++m) {
-        play_move_to_generate(b, *m);
+        play_move(b, *m);
         uint64_t n = perft(b, depth - 1, ply + 1);
         total += n;
         undo_move(b);

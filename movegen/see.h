@@ -19,7 +19,7 @@ inline int see(const Board& b, Square from, Square to) {
     Color us = color_on(b, from);
     Piece mover = b.piece_on[from];
     const Bitboard* theirs = b.piece_bb[~us];
-    if (us == b.turn && !(b.st->attacked & bit[to]) && !(to == b.st->ep && mover == PAWN) &&
+    if (us == b.turn && !(attacked(b) & bit[to]) && !(to == b.st->ep && mover == PAWN) &&
         !(ray_beyond[to][from] & (theirs[BISHOP] | theirs[ROOK] | theirs[QUEEN]))) {
         bool promotes = mover == PAWN && (promotion_rank[us] & bit[to]);
         return see_value[b.piece_on[to]] + (promotes ? SEE_PROMOTION_BONUS : 0);

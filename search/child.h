@@ -1,5 +1,5 @@
 // Making a child in the searches: the one place where they start loads
-// from memory ahead of need, and where they make moves the lean way.
+// from memory ahead of need, and where they make moves.
 //
 // A node spends much of its time waiting for memory: its first act is a
 // table probe whose slot is seldom cached, and its evaluation reads a pawn
@@ -21,13 +21,12 @@
 // (picker_prepare). That changes the picker, not the order it hands out
 // moves in: the priorities do not change between requests.
 //
-// The move is made the lean way (play_move_lean): its check kind gives the
-// checkers, and the pinned pieces, discovery candidates and attack sets are
-// left out, for only move generation, the check test, the exchange
-// estimate and the evaluation read them, and more than half the positions
-// end before generating a move. Each search sets the blockers
-// (update_blockers) just before it generates; the picker and the
-// evaluation ask for the attack sets (need_attacks).
+// The move is made with its check kind, which gives the checkers; the
+// other derived sets are left to their first reader, for only move
+// generation, the check test, the exchange estimate and the evaluation
+// read them, and more than half the positions end before generating a
+// move. The evaluation keeps the squares attacked, which it computes on
+// its way, and the picker the rest.
 #pragma once
 
 #include <cassert>
@@ -52,7 +51,7 @@
 #ifndef NDEBUG
     uint64_t expected = key_after(b, m);
 #endif
-    play_move_lean(b, m);
+    play_move(b, m, move_check(m));
     assert(hash_key(b) == expected);
     if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(w.eval.pawns, b.st->pawn_key);
 }

@@ -58,16 +58,16 @@ int see_estimate(const Board& b, Move m) {
 Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
-    Bitboard occ = b.st->occ;
+    Bitboard occ = b.st->occ, pins = pinned(b);
     for (int k = KNIGHT; k <= QUEEN; ++k) {
         Bitboard checks = cs.by_kind[k];
         for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
             Square f = pop_lsb(pieces);
             Bitboard c = checks;
-            if (b.st->dcheckers & bit[f]) c |= ~ray_beyond[e][f];
+            if (cs.dcheckers & bit[f]) c |= ~ray_beyond[e][f];
             for (Bitboard to = piece_attacks(k, f, occ) & c & ~occ; to;) {
                 Square t = pop_lsb(to);
-                if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
+                if (pin_ok(b, pins, f, t)) list = emit_move(b, f, t, list);
             }
         }
     }
@@ -141,10 +141,10 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     sc.top = priority > sc.top ? priority : sc.top;
 }
 
-void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record,
-                 const History& history) {
+void picker_init(Board& b, MovePicker& p, PickMode mode, const SearchStack* record, const History& history) {
     Color us = b.turn;
-    need_attacks(b, ~us);  // the generators and the estimates read the squares attacked
+    // what the generators, the check test and the estimates read
+    derive(b, DERIVED_ALL);
     const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK,
                killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
                killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;

@@ -57,10 +57,9 @@ constexpr int PRIORITY_PER_SEE = 25;
 
 // Generates what mode asks for (all evasions in check) and scores it for
 // the node whose record holds the table move and the killers, quiet moves
-// by the search's history; the side to move's pinned pieces and discovery
-// candidates must be set (update_blockers).
-void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record,
-                 const History& history);
+// by the search's history. Keeps the position's derived sets, which the
+// generators, the check test and the exchange estimates read.
+void picker_init(Board& b, MovePicker& p, PickMode mode, const SearchStack* record, const History& history);
 // Brings the highest remaining priority to the cursor (the earliest wins a
 // tie), marks its check kind and hands it out.
 ScoredMove& picker_next(const Board& b, MovePicker& p);

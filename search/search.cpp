@@ -131,7 +131,6 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
 
     // Step 5. Captures and promotions, and quiet checks on the first ply
     MovePicker mp;
-    update_blockers(b);
     picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss, w.history);
     Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
     while (a < bt && mp.cursor < mp.size) {
@@ -263,7 +262,6 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     // Step 8. The move loop
     Color us = b.turn;
     MovePicker mp;
-    update_blockers(b);
     picker_init(b, mp, PICK_ALL, ss, w.history);
     int best = -INF, best_index = -1, skipped = 0;
     Move fetched = MOVE_NONE;         // the child whose slot is on its way (child.h)

@@ -51,7 +51,7 @@ void position_text(const Board& b, char* buf) {
     *p = '\0';
 }
 
-void eval_command(const Board& b) {
+void eval_command(Board& b) {
     for (int r = 7; r >= 0; --r) {
         for (int f = 0; f < 8; ++f) printf(" %c", letter_on(b, r * 8 + f));
         printf("\n");

@@ -248,7 +248,7 @@ void walk_from(Board& b, int plies, const std::string& where, Visit& visit) {
     Move list[MAX_MOVES];
     Move* end = gen_moves(b, list);
     for (Move* p = list; p != end; ++p) {
-        play_move_to_generate(b, *p);
+        play_move(b, *p);
         walk_from(b, plies - 1, where + " " + text(*p), visit);
         undo_move(b);
         if (::testing::Test::HasFatalFailure()) return;
