@@ -17,9 +17,8 @@
 // changes the pawn key, so that it arrives while the child probes the
 // table. A prefetch never changes a result, only when memory is read.
 //
-// Fetching the next child's slot makes the picker's next selection now
-// (picker_prepare). That changes the picker, not the order it hands out
-// moves in: the priorities do not change between requests.
+// The next child is the one the picker has selected already: from a
+// node's second move on, each request selects the next (picker_upcoming).
 //
 // The move is made with its check kind, which gives the checkers; the
 // other derived sets are left to their first reader, for only move
@@ -63,10 +62,9 @@
 }
 
 // Plays m, the move mp handed out last, its slot fetched first unless that
-// is done. Changes the picker as well: from the node's second move on, its
-// next selection is made here and that child's slot fetched.
-[[gnu::always_inline]] inline void play_picked_child(Worker& w, MovePicker& mp, Move m, Move& fetched) {
+// is done, and the slot of the move mp hands out next where it is known.
+[[gnu::always_inline]] inline void play_picked_child(Worker& w, const MovePicker& mp, Move m, Move& fetched) {
     fetch_child(w.board, m, fetched);
-    if (mp.cursor >= 2 && mp.cursor < mp.size) fetch_child(w.board, picker_prepare(mp), fetched);
+    if (Move next = picker_upcoming(mp)) fetch_child(w.board, next, fetched);
     make_child(w, m);
 }
