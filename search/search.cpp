@@ -41,6 +41,34 @@ static bool is_root_excluded(const Worker& w, Move m) {
     return false;
 }
 
+// qsearch's pruning of a move out of check, before it is played: delta
+// pruning of a non-PV move that gives no check, where even the move's
+// whole gain cannot lift the static evaluation to alpha (best then rises
+// to what the move could reach), and a losing exchange without a
+// discovered check.
+static bool qsearch_skips(const Board& b, ScoredMove& e, int check, bool pv, int static_eval, int alpha,
+                          int& best) {
+    if (!pv && check == CHECK_NONE) {
+        int optimistic = static_eval + DELTA_MARGIN + material_gain(e.move);
+        if (optimistic <= alpha) {
+            if (optimistic > best) best = optimistic;
+            return true;
+        }
+    }
+    return check < CHECK_DISCOVERED && entry_see(b, e) < 0;
+}
+
+// The main search's futility at the last ply, for a move that is not
+// extended and gives no check: even its whole gain and the margin cannot
+// lift the static evaluation to alpha. best then rises to what the move
+// could reach.
+static bool futile(Move m, int static_eval, int alpha, int& best) {
+    int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
+    if (optimistic > alpha) return false;
+    if (optimistic > best) best = optimistic;
+    return true;
+}
+
 // A skipped move and the ones after it. Until a node plays a move, its
 // bound and its static evaluation stay as they are, so whether a move left
 // in the picker would be skipped too depends on that move alone (its check
@@ -49,45 +77,62 @@ static bool is_root_excluded(const Worker& w, Move m) {
 // would have raised best to is their largest, in any order, and nothing
 // else they touch is read (the current move is overwritten before any use).
 
-// qsearch out of check: delta pruning, or a losing estimate without a
-// discovered check. Sets best as the moves left would have.
-static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_eval, int a, int& best) {
+// Whether qsearch out of check skips every move left; if so, sets best as
+// they would have.
+static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_eval, int alpha, int& best) {
+    int raised = best;
+    for (int i = mp.cursor; i < mp.size; ++i)
+        if (!qsearch_skips(b, mp.moves[i], entry_check(b, mp, i), pv, static_eval, alpha, raised))
+            return false;
+    best = raised;
+    return true;
+}
+
+// Whether every move left at the main search's last ply is futile (none is
+// extended: a node with moves left has more than one); if so, sets best as
+// they would have. Where a move left is not futile, names it in blocker: it
+// stays so, and stays left, until it is handed out or alpha rises, so the
+// node need not look again before then.
+static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int alpha, int& best,
+                           Move& blocker) {
     int raised = best;
     for (int i = mp.cursor; i < mp.size; ++i) {
         Move m = mp.moves[i].move;
-        int check = entry_check(b, mp, i);
-        if (!pv && check == CHECK_NONE) {
-            int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
-            if (optimistic <= a) {
-                if (optimistic > raised) raised = optimistic;
-                continue;
-            }
+        if (!futile(m, static_eval, alpha, raised) || entry_check(b, mp, i) != CHECK_NONE) {
+            blocker = m;
+            return false;
         }
-        if (check < CHECK_DISCOVERED && entry_see(b, mp.moves[i]) < 0) continue;
-        return false;
     }
     best = raised;
     return true;
 }
 
-// The main search at the last ply: futility, for moves that give no check
-// (none is important: a node with moves left has more than one). Where a
-// move left is not futile, names it in blocker: it stays so, and stays
-// left, until it is handed out or alpha rises, so the node need not look
-// again before then.
-static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int a, int& best, Move& blocker) {
-    int raised = best;
-    for (int i = mp.cursor; i < mp.size; ++i) {
-        Move m = mp.moves[i].move;
-        int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
-        if (optimistic > a || entry_check(b, mp, i) != CHECK_NONE) {
-            blocker = m;
-            return false;
-        }
-        if (optimistic > raised) raised = optimistic;
+// Mate distance: no line can beat a mate already found nearer the root, so
+// the window narrows to what a mate at this ply allows. Returns true where
+// nothing of it is left.
+static bool window_closed_by_mate_distance(int& alpha, int& beta, int ply) {
+    if (alpha < ply - MATE) alpha = ply - MATE;
+    if (beta > MATE - ply - 1) beta = MATE - ply - 1;
+    return alpha >= beta;
+}
+
+// The table's word on a node, which both searches ask first: the record's
+// table move (in the main search only an entry's of a real search, depth
+// above 0), the static evaluation (the entry's, else computed: -INF in
+// check) and, but at the root, whether the entry's score ends the node
+// (then in score).
+template <bool MAIN>
+[[gnu::always_inline]] static inline bool table_ends_node(Worker& w, uint64_t key, SearchStack* ss, bool pv,
+                                                          bool in_check, int depth, int beta, int ply,
+                                                          int& static_eval, int& score) {
+    HashHit hit;
+    if (!hash_probe(key, hit)) {
+        static_eval = in_check ? -INF : evaluate(w.board, w.eval);
+        return false;
     }
-    best = raised;
-    return true;
+    if (!MAIN || hit.depth > 0) ss->tt_move = hit.move;
+    static_eval = hit.eval;
+    return (!MAIN || ply != 0) && hash_cutoff(hit, pv, depth, beta, ply, score);
 }
 
 static int clamp_history(int h) {
@@ -104,23 +149,14 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
     if (is_draw(b)) return 0;
     if (ply > MAX_SEARCH_PLY) return 0;
 
-    // Step 2. Mate distance: no line can beat a mate already found nearer the root
-    int a = alpha > ply - MATE ? alpha : ply - MATE;
-    int bt = beta < MATE - ply - 1 ? beta : MATE - ply - 1;
-    if (a >= bt) return a;
+    // Step 2. Mate distance
+    int a = alpha, bt = beta;
+    if (window_closed_by_mate_distance(a, bt, ply)) return a;
 
     // Step 3. Probe the table
     uint64_t key = hash_key(b);
-    HashHit hit;
-    int static_eval;
-    if (hash_probe(key, hit)) {
-        ss->tt_move = hit.move;
-        static_eval = hit.eval;
-        int s;
-        if (hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
-    } else {
-        static_eval = in_check ? -INF : evaluate(b, w.eval);
-    }
+    int static_eval, score;
+    if (table_ends_node<false>(w, key, ss, pv, in_check, depth, bt, ply, static_eval, score)) return score;
 
     // Step 4. Stand pat
     int best = static_eval;
@@ -140,16 +176,7 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
         int check = move_check(m);
 
         if (!in_check) {
-            // delta pruning: even the whole gain cannot lift the score to alpha
-            if (!pv && check == CHECK_NONE) {
-                int optimistic = static_eval + DELTA_MARGIN + material_gain(m);
-                if (optimistic <= a) {
-                    if (optimistic > best) best = optimistic;
-                    if (rest_is_skipped(b, mp, pv, static_eval, a, best)) break;
-                    continue;
-                }
-            }
-            if (check < CHECK_DISCOVERED && entry_see(b, e) < 0) {
+            if (qsearch_skips(b, e, check, pv, static_eval, a, best)) {
                 if (rest_is_skipped(b, mp, pv, static_eval, a, best)) break;
                 continue;
             }
@@ -159,7 +186,7 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
         }
 
         play_picked_child(w, mp, m, fetched);
-        int score = -qsearch(w, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
+        score = -qsearch(w, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
             best = score;
@@ -208,22 +235,13 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     count_node(w);
 
     // Step 3. Mate distance
-    int a = alpha > ply - MATE ? alpha : ply - MATE;
-    int bt = beta < MATE - ply - 1 ? beta : MATE - ply - 1;
-    if (a >= bt) return a;
+    int a = alpha, bt = beta;
+    if (window_closed_by_mate_distance(a, bt, ply)) return a;
 
     // Step 4. Probe the table; its move counts only from a real search
     uint64_t key = hash_key(b);
-    HashHit hit;
-    int static_eval;
-    if (hash_probe(key, hit)) {
-        if (hit.depth > 0) ss->tt_move = hit.move;
-        static_eval = hit.eval;
-        int s;
-        if (ply != 0 && hash_cutoff(hit, pv, depth, bt, ply, s)) return s;
-    } else {
-        static_eval = in_check ? -INF : evaluate(b, w.eval);
-    }
+    int static_eval, score;
+    if (table_ends_node<true>(w, key, ss, pv, in_check, depth, bt, ply, static_eval, score)) return score;
 
     bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
     if (!pv && !in_check && !beta_is_mate) {
@@ -290,15 +308,11 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         int new_depth = important ? depth : depth - 1;
 
         // futility at the last ply
-        if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE) {
-            int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
-            if (optimistic <= a) {
-                if (optimistic > best) best = optimistic;
-                if (is_null_move(futile_blocker) &&
-                    rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
-                    break;
-                continue;
-            }
+        if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE &&
+            futile(m, static_eval, a, best)) {
+            if (is_null_move(futile_blocker) && rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
+                break;
+            continue;
         }
         if (same_move(m, futile_blocker)) futile_blocker = MOVE_NONE;
         fetch_child(b, m, fetched);  // nearly every move left is played: its slot loads while it is weighed
@@ -317,7 +331,6 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         }
 
         play_picked_child(w, mp, m, fetched);
-        int score;
         if (pv && taken == 1) {
             score = -search_child(w, -bt, -a, new_depth, ply + 1, true, ss + 1);
         } else {
