@@ -1,4 +1,5 @@
-// Whether a legal, not yet played move gives check, and of which kind.
+// Whether a legal, not yet played move gives check, and of which kind, and
+// the quiet moves that do.
 #pragma once
 
 #include "board/board.h"
@@ -64,3 +65,24 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
 
 // The same for a single move.
 inline int gives_check(const Board& b, Move m) { return gives_check(b, m, check_squares(b)); }
+
+// Quiet moves of knights, bishops, rooks and queens that give check, by
+// kind in that order, with the node's check squares: a discovery candidate
+// checks by any move off its line to the king.
+template <class Emit>
+inline void gen_quiet_checks(const Board& b, const CheckSquares& cs, Emit&& emit) {
+    Color us = b.turn;
+    Square e = b.king_sq[~us];
+    Bitboard occ = b.st->occ, pins = pinned(b);
+    for (int k = KNIGHT; k <= QUEEN; ++k) {
+        for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
+            Square f = pop_lsb(pieces);
+            Bitboard c = cs.by_kind[k];
+            if (cs.dcheckers & bit[f]) c |= ~ray_beyond[e][f];
+            for (Bitboard to = piece_attacks(k, f, occ) & c & ~occ; to;) {
+                Square t = pop_lsb(to);
+                if (pin_ok(b, pins, f, t)) emit(make_move(f, t, k, NO_PIECE, NO_PIECE, false));
+            }
+        }
+    }
+}

@@ -53,11 +53,9 @@ bool move_is_legal(const Board& b, Move m) {
     if (gives_check(b, m) != move_check(m)) return false;
     // 4. in check, only an evasion
     if (b.st->checkers) {
-        Move list[MAX_MOVES];
-        Move* end = gen_evasions(b, list);
-        for (Move* e = list; e != end; ++e)
-            if (same_move(*e, m)) return true;
-        return false;
+        bool found = false;
+        gen_evasions(b, ALL_PROMOTIONS, [&](Move e) { found |= same_move(e, m); });
+        return found;
     }
     // 5. otherwise by the moving piece
     return piece == PAWN ? pawn_move_is_legal(b, m) : piece_move_is_legal(b, m);

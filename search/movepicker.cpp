@@ -50,25 +50,6 @@ int see_estimate(const Board& b, Move m) {
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 
-Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list) {
-    Color us = b.turn;
-    Square e = b.king_sq[~us];
-    Bitboard occ = b.st->occ, pins = pinned(b);
-    for (int k = KNIGHT; k <= QUEEN; ++k) {
-        Bitboard checks = cs.by_kind[k];
-        for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
-            Square f = pop_lsb(pieces);
-            Bitboard c = checks;
-            if (cs.dcheckers & bit[f]) c |= ~ray_beyond[e][f];
-            for (Bitboard to = piece_attacks(k, f, occ) & c & ~occ; to;) {
-                Square t = pop_lsb(to);
-                if (pin_ok(b, pins, f, t)) list = emit_move(b, f, t, list);
-            }
-        }
-    }
-    return list;
-}
-
 // The scores picker_init has found so far: the first request's entry
 // among the known priorities, and the slots left pending.
 struct Scoring {
@@ -148,32 +129,23 @@ void picker_init(Board& b, MovePicker& p, PickMode mode, const SearchStack* reco
     Scoring sc;
     int size = 0;
     p.checks = check_squares(b);  // for gives_check over the moves handed out
-    if (mode != PICK_ALL && !b.st->checkers) {
-        // the captures straight into the slots, the quiet checks after them
-        gen_captures(b, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
+    auto score = [&](Move m) { score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history); };
+    if (b.st->checkers) {
+        Move list[MAX_MOVES];
+        Move* end = gen_moves(b, list, SEARCHED_PROMOTIONS);
+        for (Move* m = list; m < end; ++m) score(*m);
+    } else if (mode != PICK_ALL) {
+        gen_captures(b, SEARCHED_PROMOTIONS, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
         if (mode == PICK_CHECKS) {
-            Move list[MAX_MOVES];
-            Move* end = gen_castling(b, list);
-            end = gen_quiet_checks(b, p.checks, end);
-            for (Move* m = list; m < end; ++m)
-                score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
+            gen_castling(b, score);
+            gen_quiet_checks(b, p.checks, score);
         }
     } else {
-        Move list[MAX_MOVES];
-        Move* end;
-        if (b.st->checkers) {
-            end = gen_evasions(b, list);
-        } else {
-            // the pieces' moves straight into the slots, the rest after them
-            Bitboard own = b.all[us];
-            gen_piece_moves_to(b, ~own, true, [&](Move m) {
-                score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
-            });
-            end = gen_pawn_moves(b, ~own, list);
-            end = gen_castling(b, end);
-        }
-        for (Move* m = list; m < end; ++m)
-            score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
+        // castling last, unlike the full generation
+        Bitboard targets = ~b.all[us];
+        gen_piece_moves(b, targets, true, score);
+        gen_pawn_moves(b, targets, SEARCHED_PROMOTIONS, score);
+        gen_castling(b, score);
     }
 
     p.cursor = 0;

@@ -94,6 +94,3 @@ inline int entry_see(const Board& b, ScoredMove& e) {
 inline int entry_check(const Board& b, const MovePicker& p, int i) {
     return gives_check(b, p.moves[i].move, p.checks);
 }
-// Quiet moves of knights, bishops, rooks and queens that give check, by
-// the node's check squares.
-Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list);

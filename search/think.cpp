@@ -58,7 +58,7 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
     // reports the mate or stalemate: a line never has every move left out
     bool numbered = lines > 1;
     Move list[MAX_MOVES];
-    int root_moves = int(gen_moves(b, list) - list);
+    int root_moves = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);
     if (lines > root_moves) lines = root_moves;
     if (lines < 1) lines = 1;
 

@@ -39,8 +39,6 @@ int main() {
     init_bitboards();
     init_psq();
     init_zobrist();
-    // The known counts include rook and bishop promotions.
-    underpromotions = true;
 
     bool all_right = true;
     uint64_t total_leaves = 0;

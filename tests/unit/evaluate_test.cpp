@@ -306,7 +306,7 @@ TEST(Evaluate, ColourMirrorAndSideToMove) {
         EXPECT_EQ(evaluate(board, cache), evaluate(mirror, cache)) << fen << "\n  " << flipped;
 
         Move list[MAX_MOVES];
-        Move* end = gen_moves(board, list);
+        Move* end = gen_moves(board, list, SEARCHED_PROMOTIONS);
         for (Move* p = list; p != end; ++p) {
             Move m = *p;
             Move mm = make_move(move_from(m) ^ 56, move_to(m) ^ 56, move_piece(m), move_capture(m),
@@ -336,7 +336,7 @@ TEST(Evaluate, InstructionCountMatchesFolding) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache)) << fen;
         Move list[MAX_MOVES];
-        for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+        for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
             play_move(board, *p);
             EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache))
                 << fen << " after " << text(*p);
@@ -358,7 +358,7 @@ TEST(Evaluate, CacheGivesTheComputedScore) {
             ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
             EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache)) << fen;
             Move list[MAX_MOVES];
-            for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+            for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
                 play_move(board, *p);
                 EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache))
                     << fen << " after " << text(*p);
@@ -391,7 +391,7 @@ TEST(Evaluate, KeptAttackSetIsThePlainOne) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         check(fen);
         Move list[MAX_MOVES];
-        for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+        for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
             play_move(board, *p);
             check(fen + " after " + text(*p));
             undo_move(board);

@@ -14,7 +14,6 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 #include "uci/diagnostics.h"
 
 namespace {
@@ -94,9 +93,8 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, c
 Move legal_move(const Board& b, const char* text) {
     if (std::strcmp(text, "null") == 0) return MOVE_NONE;
     Move m = string_to_move(b, text);
-    ScopedUnderpromotions all;
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, ALL_PROMOTIONS);
     for (Move* p = list; p < end; ++p)
         if (same_move(*p, m)) return m;
     ADD_FAILURE() << text << " is not legal here";
@@ -237,12 +235,11 @@ TEST(MakeMove, FiftyMoveCounter) {
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    ScopedUnderpromotions all;
     long visited = 0;
     for (const std::string& fen : fens) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         Move first[MAX_MOVES];
-        Move* first_end = gen_moves(board, first);
+        Move* first_end = gen_moves(board, first, ALL_PROMOTIONS);
         saved[0] = take(board);
         for (Move* m1 = first; m1 < first_end; ++m1) {
             char text1[10];
@@ -254,7 +251,7 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
             ASSERT_FALSE(::testing::Test::HasFailure()) << where1;
             saved[1] = take(board);
             Move second[MAX_MOVES];
-            Move* second_end = gen_moves(board, second);
+            Move* second_end = gen_moves(board, second, ALL_PROMOTIONS);
             for (Move* m2 = second; m2 < second_end; ++m2) {
                 char text2[10];
                 move_to_string(*m2, text2, false);
@@ -285,7 +282,7 @@ namespace {
 // the quick make leaves out read the same before they are kept and after.
 void expect_quick_make_agrees(Board& full, Board& quick, int depth, const std::string& where) {
     Move list[MAX_MOVES + 1];
-    Move* end = gen_moves(full, list);
+    Move* end = gen_moves(full, list, ALL_PROMOTIONS);
     for (Move* p = list; p < end; ++p) *p = with_check(*p, gives_check(full, *p));
     if (!full.st->checkers) *end++ = MOVE_NONE;
     for (Move* p = list; p < end; ++p) {
@@ -324,7 +321,6 @@ void expect_quick_make_agrees(Board& full, Board& quick, int depth, const std::s
 // prefetches and plays by them.
 TEST(MakeMove, TheMakeWithACheckKindAgreesWithTheMakeWithout) {
     static Board quick;
-    ScopedUnderpromotions all;
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         ASSERT_TRUE(set_fen(quick, fen.c_str())) << fen;

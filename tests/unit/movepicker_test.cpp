@@ -213,7 +213,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     // scanning from A's slot after B was parked behind it; then B, A, D.
     setup(START_FEN);
     Move list[MAX_MOVES];
-    gen_moves(b, list);
+    gen_moves(b, list, SEARCHED_PROMOTIONS);
     p.cursor = 0;
     p.size = 5;
     p.stage = STAGE_SELECT;  // no slot known in advance: the first request selects too
@@ -247,7 +247,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
 TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
     setup("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     Move list[MAX_MOVES];
-    int n = int(gen_moves(b, list) - list);
+    int n = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);
     ASSERT_EQ(n, 218);
     uint32_t seed = 12345;
     auto draw = [&](int range) {
@@ -285,7 +285,7 @@ TEST_F(MovePickerTest, InCheckEveryModeYieldsAllEvasions) {
     // Ra1 checks along the first rank; Nxa1 or a king step off the rank
     setup("4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1");
     Move list[MAX_MOVES];
-    int n = int(gen_evasions(b, list) - list);
+    int n = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);  // in check: the evasions
     std::vector<std::string> evasions;
     for (int i = 0; i < n; ++i) evasions.push_back(text(list[i]));
     std::sort(evasions.begin(), evasions.end());
