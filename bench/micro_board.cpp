@@ -4,7 +4,7 @@
 #include "board/board.h"
 #include "board/magics.h"
 #include "board/makemove.h"
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/movegen.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "bench/bench_support.h"
 
 #include "board/board.h"
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"

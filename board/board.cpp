@@ -52,6 +52,17 @@ void derive(Board& b, uint32_t sets) {
     st->known |= sets;
 }
 
+bool is_draw(const Board& b) {
+    const GameState* st = b.st;
+    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
+        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= DRAWN_PIECE_PSQ)
+        return true;
+    if (st->rule50 > 99) return true;
+    for (int k = 4; k <= st->rule50; k += 2)
+        if ((st - k)->key == st->key) return true;
+    return false;
+}
+
 namespace {
 
 // A FEN record read into plain fields, before anything touches a Board.

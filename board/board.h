@@ -7,9 +7,9 @@
 
 #include "board/bitboards.h"
 #include "board/magics.h"
+#include "board/psq.h"
 #include "board/types.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"  // the state carries the running piece-square sums, which put_piece keeps
 
 // What a move cannot give back, then what follows from the position: the
 // first part is copied onto the next slot by play_move, so undo_move only
@@ -161,6 +161,23 @@ inline void keep_attacked(Board& b, Bitboard set) {
     b.st->known_attacked = set;
     b.st->known |= DERIVED_ATTACKED;
 }
+
+// The key of the position: pieces, side to move, castling rights, en
+// passant square; the table's.
+inline uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
+
+// Pawnless positions whose pieces, kings included, sum to no more than a
+// minor piece in their opening values and placement count as drawn:
+// neither side has the material to mate.
+constexpr int DRAWN_PIECE_PSQ = piece_value[OPENING][KNIGHT];
+// Drawn as the searches judge it: too little material (above), the
+// fifty-move rule, or the first repetition of the position since the last
+// capture or pawn move (the state's key leaves castling rights and the en
+// passant square out).
+bool is_draw(const Board& b);
+// The states is_draw can read: the current one and the 99 before it, since a
+// fifty-move count above 99 is a draw before any earlier state is looked at.
+constexpr int DRAW_HISTORY = 100;
 
 // Sets the board up from FEN text as it stands. Returns false, leaving the
 // board untouched, when the text does not describe a position the engine

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"

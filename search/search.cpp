@@ -5,9 +5,9 @@
 
 #include "board/makemove.h"
 #include "board/move.h"
+#include "board/psq.h"
 #include "board/rules.h"
 #include "eval/evaluate.h"
-#include "eval/psq.h"
 #include "search/child.h"
 #include "search/limits.h"
 #include "search/movepicker.h"
@@ -15,17 +15,6 @@
 #include "search/tuning.h"
 
 bool verbose = true;
-
-bool is_draw(const Board& b) {
-    const GameState* st = b.st;
-    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
-        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= DRAWN_PIECE_PSQ)
-        return true;
-    if (st->rule50 > 99) return true;
-    for (int k = 4; k <= st->rule50; k += 2)
-        if ((st - k)->key == st->key) return true;
-    return false;
-}
 
 // Endgame material a capture or promotion can add, for the futility margins.
 static int material_gain(Move m) {

@@ -17,11 +17,6 @@ constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 // searches do not flood the interface with a line per root move.
 constexpr uint64_t CURRMOVE_MIN_NODES = 4095;
 
-// Pawnless positions whose pieces, kings included, sum to no more than a
-// minor piece in their opening values and placement are drawn: neither side
-// has the material to mate.
-constexpr int DRAWN_PIECE_PSQ = 325;
-
 // ---- pruning near the horizon ------------------------------------------------
 // qsearch: a capture that cannot lift the static evaluation to alpha even
 // with its material gain and this much more is not tried (delta pruning).

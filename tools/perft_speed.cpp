@@ -11,8 +11,8 @@
 
 #include "board/bitboards.h"
 #include "board/board.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 

@@ -10,9 +10,9 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/move.h"
+#include "board/psq.h"
 #include "eval/cache.h"
 #include "eval/evaluate.h"
-#include "eval/psq.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
 
