@@ -3,9 +3,23 @@
 #pragma once
 
 #include "board/board.h"
+#include "board/psq.h"
 
-constexpr int see_value[7] = {80, 325, 325, 500, 1000, 16000, 0};
-constexpr int SEE_PROMOTION_BONUS = 920;
+// The king's exchange value: more than everything else on the board, so an
+// exchange never gives it up.
+constexpr int SEE_KING_VALUE = 16000;
+// The exchange values: the opening material values, and the king's.
+constexpr int see_value[7] = {
+    piece_value[OPENING][PAWN],
+    piece_value[OPENING][KNIGHT],
+    piece_value[OPENING][BISHOP],
+    piece_value[OPENING][ROOK],
+    piece_value[OPENING][QUEEN],
+    SEE_KING_VALUE,
+    0,  // NO_PIECE: nothing taken
+};
+// What a pawn reaching the last rank wins: a queen for itself.
+constexpr int SEE_PROMOTION_BONUS = see_value[QUEEN] - see_value[PAWN];
 
 // The exchange itself, for when something can answer the move.
 int see_exchange(const Board& b, Square from, Square to);

@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "movegen/check.h"
 #include "search/stack.h"
+#include "search/tuning.h"
 
 struct ScoredMove {
     Move move;
@@ -56,12 +57,6 @@ struct MovePicker {
 };
 
 constexpr int SEE_UNKNOWN = -INF;
-constexpr int PRIORITY_HASH_MOVE = 65534000;
-constexpr int PRIORITY_KILLER_1 = 1999;
-constexpr int PRIORITY_KILLER_2 = 1998;
-// A capture's priority per point of its exchange estimate: one that wins a
-// pawn or more comes before the killers.
-constexpr int PRIORITY_PER_SEE = 25;
 
 // Generates what mode asks for (all evasions in check) and scores it for
 // the node whose record holds the table move and the killers, quiet moves

@@ -261,8 +261,8 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 
     // Step 7. Internal iterative deepening finds a first move to try
     if (depth >= (pv ? IID_PV_DEPTH : IID_DEPTH) && is_null_move(ss->tt_move)) {
-        if (pv) search(w, a, bt, depth - 2, ply, true, ss);
-        else if (!in_check && static_eval + IID_MARGIN >= bt) search(w, a, bt, depth / 2, ply, false, ss);
+        if (pv || (!in_check && static_eval + IID_MARGIN >= bt))
+            search(w, a, bt, iid_depth(depth, pv), ply, pv, ss);
         ss->tt_move = ss->best_move;
     }
 
@@ -357,7 +357,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             ss->killer[1] = ss->killer[0];
             ss->killer[0] = bm;
         }
-        int bonus = depth * depth;
+        int bonus = history_bonus(depth);
         int32_t& h = w.history[us][move_piece(bm)][move_to(bm)];
         h = clamp_history(h + bonus);
         for (int i = 0; i < best_index; ++i) {
