@@ -43,15 +43,6 @@ Bitboard compute_pinned(const Board& b) { return line_blockers(b, true, b.turn);
 Bitboard compute_dcheckers(const Board& b) { return line_blockers(b, false, b.turn); }
 Bitboard compute_attacked(const Board& b) { return attacks_of(b, ~b.turn); }
 
-void derive(Board& b, uint32_t sets) {
-    GameState* st = b.st;
-    sets &= ~st->known;
-    if (sets & DERIVED_PINNED) st->known_pinned = line_blockers(b, true, b.turn);
-    if (sets & DERIVED_DCHECKERS) st->known_dcheckers = line_blockers(b, false, b.turn);
-    if (sets & DERIVED_ATTACKED) st->known_attacked = attacks_of(b, ~b.turn);
-    st->known |= sets;
-}
-
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&

@@ -154,7 +154,14 @@ inline Bitboard attacked(const Board& b) {
 }
 // Computes and keeps the derived sets named by sets (DERIVED_ bits) that
 // the position does not know yet.
-void derive(Board& b, uint32_t sets);
+[[gnu::always_inline]] inline void derive(Board& b, uint32_t sets) {
+    GameState* st = b.st;
+    sets &= ~st->known;
+    if (sets & DERIVED_PINNED) st->known_pinned = line_blockers(b, true, b.turn);
+    if (sets & DERIVED_DCHECKERS) st->known_dcheckers = line_blockers(b, false, b.turn);
+    if (sets & DERIVED_ATTACKED) st->known_attacked = attacks_of(b, ~b.turn);
+    st->known |= sets;
+}
 // Keeps the squares the side not to move attacks, found by a caller that
 // computed them on its way (the evaluation).
 inline void keep_attacked(Board& b, Bitboard set) {

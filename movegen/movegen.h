@@ -143,52 +143,78 @@ inline PawnReach pawn_reach(const Board& b) {
     return r;
 }
 
-// The legal pawn moves to the squares in targets, by destination: pushes
-// and double pushes to empty ones, captures to enemy ones (the pawn east of
-// the square first), en passant when the en passant square is among them;
-// promotions fan out.
+// The pawn moves to the squares of the reach sets, which the caller has
+// cut to its targets, by destination: a push, else a double push, else the
+// captures, the pawn east of the square first. Promotions fan out and en
+// passant is tested where a destination lies in special (the last rank,
+// and the en passant square where the sets may hold it); a pinned pawn
+// keeps to its line.
 template <class Emit>
-[[gnu::always_inline]] inline void gen_pawn_moves(const Board& b, Bitboard targets, Promotions promotions,
-                                                  Emit&& emit) {
+[[gnu::always_inline]] inline void emit_pawn_moves(const Board& b, const PawnReach& r, Bitboard special,
+                                                   Promotions promotions, Emit& emit) {
     Color us = b.turn;
-    auto [push, dbl, west, east] = pawn_reach(b);
     const int up = us == WHITE ? 8 : -8;
     const int from_west_target = us == WHITE ? -7 : 9;  // origin of a capture towards file a
     const int from_east_target = us == WHITE ? -9 : 7;
-    // Promotions and en passant go through emit_move; every other pawn move
-    // is written here, and the pin test is skipped when no pawn is pinned.
-    const Bitboard special = promotion_rank[us] | (b.st->ep < NO_SQUARE ? bit[b.st->ep] : 0);
+    // the pin test is skipped when no pawn is pinned
     const Bitboard pins = pinned(b);
     const bool any_pinned = (b.piece_bb[us][PAWN] & pins) != 0;
-    auto add = [&](Square f, Square t) {
+    auto add = [&](Square f, Square t) __attribute__((always_inline)) {
         if (any_pinned && !pin_ok(b, pins, f, t)) return;
         if (bit[t] & special) emit_move(b, f, t, promotions, emit);
         else emit(make_move(f, t, PAWN, b.piece_on[t], NO_PIECE, false));
     };
-    for (Bitboard dest = targets & (push | dbl | west | east); dest;) {
+    for (Bitboard dest = r.push | r.dbl | r.west | r.east; dest;) {
         Square t = pop_lsb(dest);
         Bitboard tb = bit[t];
-        if (push & tb) {
+        if (r.push & tb) {
             add(t - up, t);
-        } else if (dbl & tb) {
+        } else if (r.dbl & tb) {
             add(t - 2 * up, t);
         } else {
-            if (west & tb) add(t + from_west_target, t);
-            if (east & tb) add(t + from_east_target, t);
+            if (r.west & tb) add(t + from_west_target, t);
+            if (r.east & tb) add(t + from_east_target, t);
         }
     }
 }
 
+// The legal pawn moves to the squares in targets: pushes and double pushes
+// to empty ones, captures to enemy ones, en passant when the en passant
+// square is among them.
+template <class Emit>
+[[gnu::always_inline]] inline void gen_pawn_moves(const Board& b, Bitboard targets, Promotions promotions,
+                                                  Emit&& emit) {
+    PawnReach r = pawn_reach(b);
+    r.push &= targets;
+    r.dbl &= targets;
+    r.west &= targets;
+    r.east &= targets;
+    Bitboard special = promotion_rank[b.turn] | (b.st->ep < NO_SQUARE ? bit[b.st->ep] : 0);
+    emit_pawn_moves(b, r, special, promotions, emit);
+}
+
 // The legal captures and promotions of the side to move, not in check:
 // the piece moves to the enemy's pieces, then the pawn moves to those and
-// to the last rank, so without en passant (its square is empty). The
+// to the last rank (so without en passant: its square is empty), as
+// gen_piece_moves and gen_pawn_moves give them with those targets. The
 // searches' tactical moves.
 template <class Emit>
 [[gnu::always_inline]] inline void gen_captures(const Board& b, Promotions promotions, Emit&& emit) {
     Color us = b.turn;
-    Bitboard theirs = b.all[~us];
+    Bitboard theirs = b.all[~us], occ = b.st->occ, pawns = b.piece_bb[us][PAWN];
     gen_piece_moves(b, theirs, true, emit);
-    gen_pawn_moves(b, (theirs | promotion_rank[us]) & ~b.all[us], promotions, emit);
+    PawnReach r;
+    if (us == WHITE) {
+        r.push = (pawns << 8) & ~occ & promotion_rank[WHITE];
+        r.west = ((pawns & ~file_bb[0]) << 7) & theirs;
+        r.east = ((pawns & ~file_bb[7]) << 9) & theirs;
+    } else {
+        r.push = (pawns >> 8) & ~occ & promotion_rank[BLACK];
+        r.west = ((pawns & ~file_bb[0]) >> 9) & theirs;
+        r.east = ((pawns & ~file_bb[7]) >> 7) & theirs;
+    }
+    r.dbl = 0;
+    emit_pawn_moves(b, r, promotion_rank[us], promotions, emit);
 }
 
 // All legal moves of a side in check: king moves by destination, then for

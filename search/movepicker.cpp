@@ -50,6 +50,24 @@ int see_estimate(const Board& b, Move m) {
     return a < v ? v - a : see(b, move_from(m), move_to(m));
 }
 
+// The pawn moves to targets and then castling (which comes last here,
+// unlike the full generation), written from list on.
+[[gnu::noinline]] static Move* list_pawn_moves_and_castling(const Board& b, Bitboard targets, Move* list) {
+    auto write = [&](Move m) { *list++ = m; };
+    gen_pawn_moves(b, targets, SEARCHED_PROMOTIONS, write);
+    gen_castling(b, write);
+    return list;
+}
+
+// Castling and the quiet checks, written from list on.
+[[gnu::noinline]] static Move* list_castling_and_quiet_checks(const Board& b, const CheckSquares& cs,
+                                                              Move* list) {
+    auto write = [&](Move m) { *list++ = m; };
+    gen_castling(b, write);
+    gen_quiet_checks(b, cs, write);
+    return list;
+}
+
 // The scores picker_init has found so far: the first request's entry
 // among the known priorities, and the slots left pending.
 struct Scoring {
@@ -129,24 +147,25 @@ void picker_init(Board& b, MovePicker& p, PickMode mode, const SearchStack* reco
     Scoring sc;
     int size = 0;
     p.checks = check_squares(b);  // for gives_check over the moves handed out
-    auto score = [&](Move m) { score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history); };
+    // The captures and the pieces' moves are scored where they are
+    // generated; the rest by way of a list (out of line), which measured
+    // fewer instructions than scoring each move where it is found.
+    Move list[MAX_MOVES];
+    Move* end = list;
     if (b.st->checkers) {
-        Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list, SEARCHED_PROMOTIONS);
-        for (Move* m = list; m < end; ++m) score(*m);
+        end = gen_moves(b, list, SEARCHED_PROMOTIONS);
     } else if (mode != PICK_ALL) {
         gen_captures(b, SEARCHED_PROMOTIONS, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
-        if (mode == PICK_CHECKS) {
-            gen_castling(b, score);
-            gen_quiet_checks(b, p.checks, score);
-        }
+        if (mode == PICK_CHECKS) end = list_castling_and_quiet_checks(b, p.checks, list);
     } else {
-        // castling last, unlike the full generation
         Bitboard targets = ~b.all[us];
-        gen_piece_moves(b, targets, true, score);
-        gen_pawn_moves(b, targets, SEARCHED_PROMOTIONS, score);
-        gen_castling(b, score);
+        gen_piece_moves(b, targets, true, [&](Move m) {
+            score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
+        });
+        end = list_pawn_moves_and_castling(b, targets, list);
     }
+    for (Move* m = list; m < end; ++m)
+        score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
 
     p.cursor = 0;
     p.size = int32_t(size);

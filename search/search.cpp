@@ -35,8 +35,8 @@ static bool is_root_excluded(const Worker& w, Move m) {
 // whole gain cannot lift the static evaluation to alpha (best then rises
 // to what the move could reach), and a losing exchange without a
 // discovered check.
-static bool qsearch_skips(const Board& b, ScoredMove& e, int check, bool pv, int static_eval, int alpha,
-                          int& best) {
+[[gnu::always_inline]] static inline bool qsearch_skips(const Board& b, ScoredMove& e, int check, bool pv,
+                                                        int static_eval, int alpha, int& best) {
     if (!pv && check == CHECK_NONE) {
         int optimistic = static_eval + DELTA_MARGIN + material_gain(e.move);
         if (optimistic <= alpha) {
@@ -51,7 +51,7 @@ static bool qsearch_skips(const Board& b, ScoredMove& e, int check, bool pv, int
 // extended and gives no check: even its whole gain and the margin cannot
 // lift the static evaluation to alpha. best then rises to what the move
 // could reach.
-static bool futile(Move m, int static_eval, int alpha, int& best) {
+[[gnu::always_inline]] static inline bool futile(Move m, int static_eval, int alpha, int& best) {
     int optimistic = static_eval + FUTILITY_MARGIN + material_gain(m);
     if (optimistic > alpha) return false;
     if (optimistic > best) best = optimistic;
@@ -68,7 +68,8 @@ static bool futile(Move m, int static_eval, int alpha, int& best) {
 
 // Whether qsearch out of check skips every move left; if so, sets best as
 // they would have.
-static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_eval, int alpha, int& best) {
+[[gnu::noinline]] static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_eval,
+                                              int alpha, int& best) {
     int raised = best;
     for (int i = mp.cursor; i < mp.size; ++i)
         if (!qsearch_skips(b, mp.moves[i], entry_check(b, mp, i), pv, static_eval, alpha, raised))
@@ -82,8 +83,8 @@ static bool rest_is_skipped(const Board& b, MovePicker& mp, bool pv, int static_
 // they would have. Where a move left is not futile, names it in blocker: it
 // stays so, and stays left, until it is handed out or alpha rises, so the
 // node need not look again before then.
-static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int alpha, int& best,
-                           Move& blocker) {
+[[gnu::noinline]] static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int alpha,
+                                             int& best, Move& blocker) {
     int raised = best;
     for (int i = mp.cursor; i < mp.size; ++i) {
         Move m = mp.moves[i].move;
