@@ -14,7 +14,7 @@
 
 // What a move's capture and promotion fields (6 bits) win before any
 // exchange: the piece taken, or the piece promoted to less the pawn.
-static constexpr std::array<int, 64> taken_values() {
+static constexpr std::array<int, 64> capture_gains() {
     std::array<int, 64> t{};
     for (int capture = 0; capture < 8; ++capture)
         for (int promo = 0; promo < 8; ++promo) {
@@ -24,7 +24,7 @@ static constexpr std::array<int, 64> taken_values() {
         }
     return t;
 }
-static constexpr std::array<int, 64> TAKEN = taken_values();
+static constexpr std::array<int, 64> CAPTURE_GAIN = capture_gains();
 
 // The most an exchange can win by the move's capture, promotion and en
 // passant fields (7 bits): what it takes, and the promotion's bonus.
@@ -43,11 +43,11 @@ static constexpr std::array<int, 128> see_bounds() {
 static constexpr std::array<int, 128> SEE_BOUND = see_bounds();
 
 int see_estimate(const Board& b, Move m) {
-    int a = piece_value[OPENING][move_piece(m)];
+    int mover = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
-    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
-                              : piece_value[OPENING][promo] - PROMOTED_PAWN;
-    return a < v ? v - a : see(b, move_from(m), move_to(m));
+    int gain = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
+                                 : piece_value[OPENING][promo] - PROMOTED_PAWN;
+    return mover < gain ? gain - mover : see(b, move_from(m), move_to(m));
 }
 
 // The pawn moves to targets and then castling (which comes last here,
@@ -89,14 +89,14 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     if (m == tt_move) {
         priority = PRIORITY_HASH_MOVE;
     } else if (!move_is_quiet(m)) {
-        int a = piece_value[OPENING][move_piece(m)];
-        int v = TAKEN[m >> 15 & 63];
-        if (a >= v) {  // needs the exchange: left for later
+        int mover = piece_value[OPENING][move_piece(m)];
+        int gain = CAPTURE_GAIN[m >> 15 & 63];
+        if (mover >= gain) {  // needs the exchange: left for later
             p.pending[sc.pending++] = uint8_t(i);
             p.priority[i] = PRIORITY_NONE;
             return;
         }
-        s.see = v - a;
+        s.see = gain - mover;
         priority = PRIORITY_PER_SEE * s.see;
     } else if (m == killer_1) {
         priority = PRIORITY_KILLER_1;
@@ -120,14 +120,14 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     s.see = SEE_UNKNOWN;
     int32_t priority = PRIORITY_HASH_MOVE;
     if (m != tt_move) {
-        int a = piece_value[OPENING][move_piece(m)];
-        int v = TAKEN[m >> 15 & 63];
-        if (a >= v) {
+        int mover = piece_value[OPENING][move_piece(m)];
+        int gain = CAPTURE_GAIN[m >> 15 & 63];
+        if (mover >= gain) {
             p.pending[sc.pending++] = uint8_t(i);
             p.priority[i] = PRIORITY_NONE;
             return;
         }
-        s.see = v - a;
+        s.see = gain - mover;
         priority = PRIORITY_PER_SEE * s.see;
     }
     p.priority[i] = priority;

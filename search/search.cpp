@@ -140,34 +140,34 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
     if (ply > MAX_SEARCH_PLY) return 0;
 
     // Step 2. Mate distance
-    int a = alpha, bt = beta;
-    if (window_closed_by_mate_distance(a, bt, ply)) return a;
+    const int entry_alpha = alpha;  // the stored bound is against the window as given
+    if (window_closed_by_mate_distance(alpha, beta, ply)) return alpha;
 
     // Step 3. Probe the table
     uint64_t key = hash_key(b);
     int static_eval, score;
-    if (table_ends_node<false>(w, key, ss, pv, in_check, depth, bt, ply, static_eval, score)) return score;
+    if (table_ends_node<false>(w, key, ss, pv, in_check, depth, beta, ply, static_eval, score)) return score;
 
     // Step 4. Stand pat
     int best = static_eval;
-    if (best > a) {
-        if (best >= bt) return best;
-        a = best;
+    if (best > alpha) {
+        if (best >= beta) return best;
+        alpha = best;
     }
 
     // Step 5. Captures and promotions, and quiet checks on the first ply
     MovePicker mp;
     picker_init(b, mp, depth >= 0 ? PICK_CHECKS : PICK_CAPTURES, ss, w.history);
     Move fetched = MOVE_NONE;  // the child whose slot is on its way (child.h)
-    while (a < bt && mp.cursor < mp.size) {
+    while (alpha < beta && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (stopped()) return best;
         Move m = e.move;
         int check = move_check(m);
 
         if (!in_check) {
-            if (qsearch_skips(b, e, check, pv, static_eval, a, best)) {
-                if (rest_is_skipped(b, mp, pv, static_eval, a, best)) break;
+            if (qsearch_skips(b, e, check, pv, static_eval, alpha, best)) {
+                if (rest_is_skipped(b, mp, pv, static_eval, alpha, best)) break;
                 continue;
             }
         } else if (best > -MATE_BOUND && !move_is_quiet(m) && check < CHECK_DISCOVERED &&
@@ -176,22 +176,30 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
         }
 
         play_picked_child(w, mp, m, fetched);
-        score = -qsearch(w, -bt, -a, depth - 1, ply + 1, pv, ss + 1);
+        score = -qsearch(w, -beta, -alpha, depth - 1, ply + 1, pv, ss + 1);
         undo_move(b);
         if (score > best) {
             best = score;
             ss->best_move = m;
-            if (score > a) a = score;
+            if (score > alpha) alpha = score;
         }
     }
     if (stopped()) return best;
     if (mp.size == 0) return in_check ? ply - MATE : best;
 
     // Step 6. Store
-    Bound bound = best <= alpha ? BOUND_UPPER : best >= bt ? BOUND_LOWER : BOUND_EXACT;
+    Bound bound = best <= entry_alpha ? BOUND_UPPER : best >= beta ? BOUND_LOWER : BOUND_EXACT;
     hash_store(key, ply, depth < 0 ? -1 : 0, bound, best, static_eval, ss->best_move);
     return best;
 }
+
+// The null move's material test: whether the side to move's pieces and
+// king sum to anything in their opening values and placement. That reads
+// as "has pieces" and is not: a lone king counts its placement, which is 0
+// on eight squares (a4, b5, c3, d2, e2, f3, g5 and h4, from its own side)
+// and not elsewhere, so with king and pawns alone the pass is tried on
+// most squares.
+static bool piece_sum_nonzero(const Board& b) { return b.st->piece_psq[b.turn] != 0; }
 
 // A quiet pawn push into the enemy half that nothing can stop or block.
 static bool dangerous_pawn_move(const Board& b, ScoredMove& e) {
@@ -225,45 +233,45 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     count_node(w);
 
     // Step 3. Mate distance
-    int a = alpha, bt = beta;
-    if (window_closed_by_mate_distance(a, bt, ply)) return a;
+    const int entry_alpha = alpha;  // the stored bound is against the window as given
+    if (window_closed_by_mate_distance(alpha, beta, ply)) return alpha;
 
     // Step 4. Probe the table; its move counts only from a real search
     uint64_t key = hash_key(b);
     int static_eval, score;
-    if (table_ends_node<true>(w, key, ss, pv, in_check, depth, bt, ply, static_eval, score)) return score;
+    if (table_ends_node<true>(w, key, ss, pv, in_check, depth, beta, ply, static_eval, score)) return score;
 
-    bool beta_is_mate = bt <= -MATE_BOUND || bt >= MATE_BOUND;
+    bool beta_is_mate = beta <= -MATE_BOUND || beta >= MATE_BOUND;
     if (!pv && !in_check && !beta_is_mate) {
         // Step 5. Razoring and static pruning near the horizon
         if (depth <= SHALLOW_DEPTH) {
-            if (static_eval + RAZOR_PER_PLY * depth + RAZOR_BASE <= a) {
-                int v = qsearch(w, a, bt, 0, ply + 1, false, ss + 1);
-                if (v <= a) {
+            if (static_eval + RAZOR_PER_PLY * depth + RAZOR_BASE <= alpha) {
+                int v = qsearch(w, alpha, beta, 0, ply + 1, false, ss + 1);
+                if (v <= alpha) {
                     if (depth == 1) return v;
                     --depth;
                 }
             }
             int margin = STATIC_BASE + STATIC_PER_PLY * (depth - 1);
-            if (static_eval - margin >= bt) return static_eval - margin;
+            if (static_eval - margin >= beta) return static_eval - margin;
         }
 
         // Step 6. Null move: if passing still fails high, so would a real move
-        if (b.st->piece_psq[b.turn] != 0 && depth >= NULL_MIN_DEPTH) {
+        if (piece_sum_nonzero(b) && depth >= NULL_MIN_DEPTH) {
             int r = depth >= NULL_HALF_DEPTH ? depth / 2 : NULL_REDUCTION;
-            if (r >= depth || static_eval >= bt) {
+            if (r >= depth || static_eval >= beta) {
                 play_child(w, MOVE_NONE);
-                int s = -search_child(w, -bt, -a, depth - r, ply + 1, false, ss + 1);
+                int s = -search_child(w, -beta, -alpha, depth - r, ply + 1, false, ss + 1);
                 undo_move(b);
-                if (s >= bt) return s < MATE_BOUND ? s : bt;
+                if (s >= beta) return s < MATE_BOUND ? s : beta;
             }
         }
     }
 
     // Step 7. Internal iterative deepening finds a first move to try
     if (depth >= (pv ? IID_PV_DEPTH : IID_DEPTH) && is_null_move(ss->tt_move)) {
-        if (pv || (!in_check && static_eval + IID_MARGIN >= bt))
-            search(w, a, bt, iid_depth(depth, pv), ply, pv, ss);
+        if (pv || (!in_check && static_eval + IID_MARGIN >= beta))
+            search(w, alpha, beta, iid_depth(depth, pv), ply, pv, ss);
         ss->tt_move = ss->best_move;
     }
 
@@ -274,7 +282,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     int best = -INF, best_index = -1, skipped = 0;
     Move fetched = MOVE_NONE;         // the child whose slot is on its way (child.h)
     Move futile_blocker = MOVE_NONE;  // a move left that is not futile (rest_is_futile)
-    while (a < bt && mp.cursor < mp.size) {
+    while (alpha < beta && mp.cursor < mp.size) {
         ScoredMove& e = picker_next(b, mp);
         if (stopped()) return best;
         Move m = e.move;
@@ -283,24 +291,25 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             ++skipped;
             continue;
         }
-        int taken = mp.cursor - skipped;  // moves searched here, this one included
+        int move_number = mp.cursor - skipped;  // moves searched here, this one included
 
         if (ply == 0 && w.id == 0 && verbose && w.nodes > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
-            printf("info currmove %s currmovenumber %d\n", text, taken);
+            printf("info currmove %s currmovenumber %d\n", text, move_number);
         }
 
         // extensions: single replies and safe checks are searched a ply deeper
         int check = move_check(m);
-        bool important =
+        bool extended =
             mp.size == 1 || check == CHECK_DISCOVERED || (check == CHECK_DIRECT && entry_see(b, e) >= 0);
-        int new_depth = important ? depth : depth - 1;
+        int new_depth = extended ? depth : depth - 1;
 
         // futility at the last ply
-        if (depth == 1 && !pv && !in_check && !important && check == CHECK_NONE &&
-            futile(m, static_eval, a, best)) {
-            if (is_null_move(futile_blocker) && rest_is_futile(b, mp, static_eval, a, best, futile_blocker))
+        if (depth == 1 && !pv && !in_check && !extended && check == CHECK_NONE &&
+            futile(m, static_eval, alpha, best)) {
+            if (is_null_move(futile_blocker) &&
+                rest_is_futile(b, mp, static_eval, alpha, best, futile_blocker))
                 break;
             continue;
         }
@@ -309,24 +318,25 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
 
         // late-move reductions for moves that history and exchange call bad
         int r = 0;
-        if (taken > 1 && !important && !same_move(m, ss->killer[0]) && !same_move(m, ss->killer[1])) {
+        if (move_number > 1 && !extended && !same_move(m, ss->killer[0]) && !same_move(m, ss->killer[1])) {
             if (!move_is_quiet(m)) {
                 r = entry_see(b, e) < 0 ? 1 : 0;
             } else {
                 int h = w.history[us][move_piece(m)][move_to(m)];
                 bool bad = h < 0 || (h == 0 && entry_see(b, e) < 0);
                 if (bad && !(move_piece(m) == PAWN && dangerous_pawn_move(b, e)))
-                    r = taken >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
+                    r = move_number >= LMR_TWO_PLIES_FROM && !is_castling(m) ? 2 : 1;
             }
         }
 
         play_picked_child(w, mp, m, fetched);
-        if (pv && taken == 1) {
-            score = -search_child(w, -bt, -a, new_depth, ply + 1, true, ss + 1);
+        if (pv && move_number == 1) {
+            score = -search_child(w, -beta, -alpha, new_depth, ply + 1, true, ss + 1);
         } else {
-            score = -search_child(w, -a - 1, -a, new_depth - r, ply + 1, false, ss + 1);
-            if (score > a) score = -search_child(w, -bt, -a, new_depth - r, ply + 1, pv, ss + 1);
-            if (score >= bt && r != 0) score = -search_child(w, -bt, -a, new_depth, ply + 1, pv, ss + 1);
+            score = -search_child(w, -alpha - 1, -alpha, new_depth - r, ply + 1, false, ss + 1);
+            if (score > alpha) score = -search_child(w, -beta, -alpha, new_depth - r, ply + 1, pv, ss + 1);
+            if (score >= beta && r != 0)
+                score = -search_child(w, -beta, -alpha, new_depth, ply + 1, pv, ss + 1);
         }
         undo_move(b);
 
@@ -334,8 +344,8 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             best = score;
             best_index = mp.cursor - 1;
             ss->best_move = m;
-            if (score > a) {
-                a = score;
+            if (score > alpha) {
+                alpha = score;
                 futile_blocker = MOVE_NONE;
             }
         }
@@ -347,7 +357,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     if (mp.size == 0) return in_check ? ply - MATE : 0;
 
     // Step 10. Store
-    Bound bound = best <= alpha ? BOUND_UPPER : best >= bt ? BOUND_LOWER : BOUND_EXACT;
+    Bound bound = best <= entry_alpha ? BOUND_UPPER : best >= beta ? BOUND_LOWER : BOUND_EXACT;
     hash_store(key, ply, depth, bound, best, static_eval, ss->best_move);
 
     // Step 11. Killers and history reward the quiet best move and penalise
