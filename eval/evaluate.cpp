@@ -17,10 +17,10 @@ static_assert(FLT_EVAL_METHOD == 0,
 bool drawish_material(const Board& b) {
     int n[2], m[2], r[2], q[2];
     for (int c = WHITE; c <= BLACK; ++c) {
-        n[c] = popcount15(b.piece_bb[c][KNIGHT]);
-        m[c] = n[c] + popcount15(b.piece_bb[c][BISHOP]);
-        r[c] = popcount15(b.piece_bb[c][ROOK]);
-        q[c] = popcount15(b.piece_bb[c][QUEEN]);
+        n[c] = square_count(b.piece_bb[c][KNIGHT]);
+        m[c] = n[c] + square_count(b.piece_bb[c][BISHOP]);
+        r[c] = square_count(b.piece_bb[c][ROOK]);
+        q[c] = square_count(b.piece_bb[c][QUEEN]);
     }
     int dm = m[WHITE] - m[BLACK];
     if (r[WHITE] == r[BLACK] && q[WHITE] == q[BLACK] && q[WHITE] + r[WHITE] <= 1) {
@@ -38,11 +38,11 @@ bool drawish_material(const Board& b) {
     return false;
 }
 
-// Squares in a set of at most 15, by instruction or by folding.
+// Squares in a set, by instruction or by adding the counts of groups of bits.
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline int count(Bitboard b) {
     if constexpr (HW_POPCOUNT) return __builtin_popcountll(b);
-    else return popcount15(b);
+    else return square_count(b);
 }
 
 // The squares colour c's pawns attack, with the masks as constants.
