@@ -44,7 +44,7 @@ uint64_t bench() {
         printf("fen: %s, depth: %d\n", p->fen, p->depth);
         set_fen(bench_board, p->fen);
         // one thread, whatever the option says: the total is the signature
-        think(bench_board, 0, 0, p->depth, 1, nullptr, 1);
+        think(bench_board, {.depth = p->depth});
         total += nodes_total(main_worker);
         hash_clear();
     }

@@ -27,9 +27,18 @@ void fatal_error(const char* format, ...) {
     exit(1);
 }
 
+// Whether two texts are the same but for the case of their ASCII letters.
+static bool same_text_any_case(const char* x, const char* y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *x && lower(*x) == lower(*y); ++x, ++y) {
+    }
+    return lower(*x) == lower(*y);
+}
+
 OptionEntry* option_find(const char* name) {
+    // interfaces spell the names their own way: the protocol matches them in any case
     for (OptionEntry* o = option_table; o->name; ++o)
-        if (!strcmp(o->name, name)) return o;
+        if (same_text_any_case(o->name, name)) return o;
     return nullptr;
 }
 
@@ -97,7 +106,7 @@ int hash_megabytes(const char* text) {
 }
 
 bool check_is_on(const char* text) {
-    return !strcmp(text, "true") || !strcmp(text, "yes") || !strcmp(text, "1");
+    return same_text_any_case(text, "true") || same_text_any_case(text, "yes") || !strcmp(text, "1");
 }
 
 // What pressing a button does.
@@ -131,13 +140,13 @@ void setoption_command(char* rest) {
     // a number the option cannot have is refused, so uci never shows one
     int number = 0;
     if (!strcmp(o->type, "spin") && !spin_value(*o, value, number)) {
-        printf("setoption(): invalid %s value \"%s\", keeping %s\n", name, value, option_get(name));
+        printf("setoption(): invalid %s value \"%s\", keeping %s\n", o->name, value, o->value);
         return;
     }
-    if (!strcmp(name, "Hash") && !hash_resize(uint64_t(number) << 20)) {
-        printf("setoption(): no memory for Hash %d, keeping %s\n", number, option_get(name));
+    if (!strcmp(o->name, "Hash") && !hash_resize(uint64_t(number) << 20)) {
+        printf("setoption(): no memory for Hash %d, keeping %s\n", number, o->value);
         return;
     }
-    if (!option_set(name, value)) return;
-    if (!strcmp(name, "Verbose")) verbose = check_is_on(option_get(name));
+    if (!option_set(o->name, value)) return;
+    if (!strcmp(o->name, "Verbose")) verbose = check_is_on(o->value);
 }

@@ -12,7 +12,7 @@ struct OptionEntry {
 // The rows, then an end row whose name is nullptr.
 extern OptionEntry option_table[];
 
-// The row of the named option, or nullptr.
+// The row of the named option, its name in any case, or nullptr.
 OptionEntry* option_find(const char* name);
 // The current value of an option; an unknown name is a fatal error.
 const char* option_get(const char* name);
@@ -36,5 +36,6 @@ int hash_megabytes(const char* text);
 // The number a spin option's text gives; false when the text has no digits
 // or the number lies outside the range the option announces.
 bool spin_value(const OptionEntry& o, const char* text, int& value);
-// Whether a check option's text means on: "true", "yes" or "1", nothing else.
+// Whether a check option's text means on: "true", "yes" (in any case) or
+// "1", nothing else.
 bool check_is_on(const char* text);

@@ -76,9 +76,9 @@ TEST_F(GoTest, MissingArgumentMeansNoSearch) {
 }
 
 TEST_F(GoTest, UnknownParametersAreReportedOneByOneThenTheSearchRuns) {
-    Lines out = search("go movestogo 30 wtime 1000");
+    Lines out = search("go movesleft 30 wtime 1000");
     ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0], "parse_go(): unknown parameter \"movestogo\"");
+    EXPECT_EQ(out[0], "parse_go(): unknown parameter \"movesleft\"");
     EXPECT_EQ(out[1], "parse_go(): unknown parameter \"30\"");
     EXPECT_FALSE(score_lines(out).empty());
     EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << out.back();

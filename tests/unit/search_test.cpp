@@ -282,7 +282,7 @@ TEST_F(SearchTest, QsearchSearchesLosingCapturesOnlyAsDiscoveredChecks) {
 TEST_F(SearchTest, SingleLegalMoveReportsOneIteration) {
     setup("k7/8/1K6/8/8/8/8/R7 b - - 0 1");  // only Kb8
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 0);
+    Move best = think(b, {});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text(best), "a8b8");
     EXPECT_EQ(reported_depths(out), std::vector<int>{1});
@@ -305,7 +305,7 @@ TEST_F(SearchTest, MateInTwoEndsTheDeepeningAtDepthThree) {
     setup(fen);
     hash_clear();
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 0);
+    Move best = think(b, {});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(reported_depths(out), depths_up_to(3));
     EXPECT_EQ(text(best), "c6c7");
@@ -322,7 +322,7 @@ TEST_F(SearchTest, DepthLimitIsClampedToOneThrough127) {
     for (const Case& c : cases) {
         setup("8/8/8/3k4/8/8/8/3K4 w - - 0 1");
         testing::internal::CaptureStdout();
-        Move best = think(b, 0, 0, c.limit);
+        Move best = think(b, {.depth = c.limit});
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(reported_depths(out), depths_up_to(c.deepest)) << "limit " << c.limit;
         EXPECT_FALSE(is_null_move(best)) << "limit " << c.limit;
@@ -334,7 +334,7 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     testing::internal::CaptureStdout();
     // depth 6 alone takes 7517 nodes: the cap only keeps a limit that is
     // never noticed from running on
-    Move best = think(b, 0, 1000, 6);
+    Move best = think(b, {.nodes = 1000, .depth = 6});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(nodes_total(main_worker), 1024u);
     EXPECT_TRUE(search_stop);

@@ -51,7 +51,7 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
     ASSERT_EQ(threads_resize(4), 4);
     const uint64_t limit = 60000;
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, limit, 0, 1, nullptr, 4);
+    Move best = think(b, {.nodes = limit, .threads = 4});
     testing::internal::GetCapturedStdout();
     // reached, and passed by at most what the threads counted between
     // their last tests (at most 512 each, seen by one test or two at once)
@@ -69,7 +69,7 @@ TEST_F(ThreadedSearch, LimitBelowTheFirstIterationStillGivesAMove) {
     ASSERT_EQ(threads_resize(4), 4);
     for (int round = 0; round < 20; ++round) {
         testing::internal::CaptureStdout();
-        Move best = think(b, 0, 1, 0, 1, nullptr, 4);
+        Move best = think(b, {.nodes = 1, .threads = 4});
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(legal(best)) << "round " << round << ": " << text(best);
         EXPECT_EQ(out.rfind("info score cp ", 0), 0u) << out;
@@ -83,7 +83,7 @@ TEST_F(ThreadedSearch, RecordsFollowTheThreadCount) {
     for (const Case& c : cases) EXPECT_EQ(threads_resize(c.asked), c.made) << c.asked;
     // a search asks for no more threads than have records
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 5, 1, nullptr, 8);
+    Move best = think(b, {.depth = 5, .threads = 8});
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(legal(best)) << text(best);
 }
