@@ -343,3 +343,50 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     Move* end = gen_moves(b, list);
     EXPECT_TRUE(std::any_of(list, end, [&](Move m) { return same_move(m, best); })) << text(best);
 }
+
+TEST_F(SearchTest, PrincipalVariationIsTheSearchsLineThenTheTables) {
+    // the root's line, collected by the search: 1.Kc7 Ka7 2.Ra1#
+    setup("k7/8/2K5/8/8/8/8/1R6 w - - 0 1");
+    search(w, -INF, INF, 2, 0, true, stack);
+    ASSERT_EQ(search(w, -INF, INF, 3, 0, true, stack), MATE - 3);
+    std::vector<std::string> line;
+    for (int i = 0; i < w.pv[0].length; ++i) line.push_back(text(w.pv[0].moves[i]));
+    EXPECT_EQ(line, (std::vector<std::string>{"c6c7", "a8a7", "b1a1"}));
+
+    // beyond the search's line the table's exact entries continue it
+    setup(START_FEN);
+    hash_clear();
+    auto move = [&](const char* t) { return string_to_move(b, t); };
+    const Move first = move("e2e4");
+    play_text(b, "e2e4");
+    const Move reply = move("e7e5");
+    play_text(b, "e7e5");
+    const Move again = move("e7e5");  // no longer legal: nothing follows it
+    const Move third = move("g1f3");
+    play_text(b, "g1f3");
+    hash_store(hash_key(b), 0, 1, BOUND_EXACT, 0, 0, move("b8c6"));
+    undo_move(b);
+    hash_store(hash_key(b), 0, 1, BOUND_EXACT, 0, 0, third);
+    undo_move(b);
+    undo_move(b);
+    struct Case {
+        std::vector<Move> found;
+        int max;
+        std::vector<std::string> pv;
+    } cases[] = {
+        {{reply}, MAX_PLY, {"e2e4", "e7e5", "g1f3", "b8c6"}},
+        {{reply, third}, MAX_PLY, {"e2e4", "e7e5", "g1f3", "b8c6"}},
+        {{reply, again}, MAX_PLY, {"e2e4", "e7e5"}},
+        {{}, MAX_PLY, {"e2e4"}},  // the table has nothing after e2e4
+        {{reply}, 2, {"e2e4", "e7e5"}},
+    };
+    const uint64_t root_key = hash_key(b);
+    for (const Case& c : cases) {
+        Move pv[MAX_PLY];
+        int n = extract_pv(b, first, c.found.data(), int(c.found.size()), c.max, pv);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; ++i) got.push_back(text(pv[i]));
+        EXPECT_EQ(got, c.pv);
+        EXPECT_EQ(hash_key(b), root_key);
+    }
+}
