@@ -13,12 +13,6 @@ using Lines = std::vector<std::string>;
 
 const char* const MATE_IN_TWO = "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0";
 
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
-
 // The first move of every line in out, score lines and numbered ones alike.
 std::vector<std::string> first_moves(const Lines& out) {
     std::vector<std::string> moves;

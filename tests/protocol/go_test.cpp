@@ -26,12 +26,6 @@ const char* const ONE_REPLY = "7k/8/8/8/8/8/6r1/7K w - -";
 const char* const MATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
 const char* const STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - -";
 
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
-
 struct GoTest : EngineSession {
     void set_position(const std::string& fen) { ASSERT_EQ(ask("position fen " + fen + "\n"), Lines{}); }
 

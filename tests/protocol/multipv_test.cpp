@@ -59,12 +59,6 @@ std::vector<std::vector<ScoreLine>> iterations(const Lines& lines) {
     return result;
 }
 
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
-
 struct MultiPvTest : EngineSession {
     void set_lines(int k) {
         ASSERT_EQ(ask("setoption name MultiPV value " + std::to_string(k) + "\n"), Lines{});
