@@ -14,8 +14,6 @@
 #include "search/tt.h"
 #include "search/tuning.h"
 
-bool verbose = true;
-
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
@@ -296,7 +294,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         }
         int taken = mp.cursor - skipped;  // moves searched here, this one included
 
-        if (ply == 0 && w.id == 0 && verbose && w.nodes > CURRMOVE_MIN_NODES) {
+        if (ply == 0 && w.verbose && w.nodes > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
             printf("info currmove %s currmovenumber %d\n", text, taken);

@@ -92,6 +92,8 @@ Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
     search_stop = false;
     Worker& w = main_worker;
     worker_reset(w, root);
+    w.verbose = limits.verbose;
+    const bool verbose = limits.verbose;
     Board& b = w.board;
     Move list[MAX_MOVES];
     update_blockers(b);

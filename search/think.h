@@ -14,6 +14,9 @@ struct ThinkLimits {
     int mate = 0;
     int lines = 1;    // above 1: that many best root moves each iteration
     int threads = 1;  // above 1: helpers beside it (as many as have records)
+    // info depth and info currmove lines, and whole principal variations
+    // (else only their first moves)
+    bool verbose = false;
     // The root moves to search (the others are left out), when there are
     // any; each must be one of the root's generated moves.
     const Move* root_moves = nullptr;

@@ -25,6 +25,9 @@ struct Worker {
     // 0 for the main thread, which reads input, prints and chooses the move;
     // 1 on for the helpers, which only fill the table for it.
     int id;
+    // The root prints its info currmove lines: set by think on the main
+    // thread for a search that reports them.
+    bool verbose;
     // Set by the root after an iteration it completed when deepening is
     // pointless (no legal move, a single one, or a mate within the depth).
     bool root_settled;

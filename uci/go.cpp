@@ -47,8 +47,7 @@ int32_t limit_from(int32_t elapsed, int32_t budget) {
 }
 
 bool ensure_table() {
-    int mb = hash_megabytes(option_get("Hash"));
-    if (mb && hash_resize(uint64_t(mb) << 20)) return true;
+    if (options.hash_mb > 0 && hash_resize(uint64_t(options.hash_mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
         hash_resize(bytes);
     return tt.count != 0;
@@ -182,16 +181,17 @@ void parse_go(char* rest) {
     }
 
     ThinkLimits think_limits;
-    int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
+    int32_t budget = time_budget(limits, game_board.turn, options.move_overhead);
     think_limits.time_ms = ponder ? 0 : budget;
     think_limits.nodes = limits.nodes;
     think_limits.depth = limits.depth;
     think_limits.mate = limits.mate;
-    think_limits.lines = parse_int(option_get("MultiPV"));
+    think_limits.lines = options.lines;
+    think_limits.verbose = options.verbose;
     think_limits.root_moves = root_moves;
     think_limits.root_move_count = root_move_count;
     // Threads takes effect here: its records are made, or given back
-    int threads = parse_int(option_get("Threads"));
+    int threads = options.threads;
     think_limits.threads = threads_resize(threads);
     if (think_limits.threads < threads)
         printf("parse_go(): no memory for %d threads, searching with %d\n", threads, think_limits.threads);
@@ -212,7 +212,7 @@ void parse_go(char* rest) {
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
     else move_to_string(best, text, false);
-    if (check_is_on(option_get("Ponder")) && !is_null_move(reply)) {
+    if (options.ponder && !is_null_move(reply)) {
         char expected[16];
         move_to_string(reply, expected, false);
         printf("bestmove %s ponder %s\n", text, expected);

@@ -99,8 +99,10 @@ static bool rewrite(char* line, int* searches) {
         // the same reading of name and value as the command's
         const char* name_at = strstr(rest, "name ");
         char* value_at = strstr(line + (rest - line), "value ");
+        int mb = 0;
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 4 &&
-            !strncasecmp(name_at + 5, "Hash", 4) && hash_megabytes(value_at + 6) > HASH_MB_CAP)
+            !strncasecmp(name_at + 5, "Hash", 4) && spin_value(*option_find("Hash"), value_at + 6, mb) &&
+            mb > HASH_MB_CAP)
             snprintf(value_at + 6, sizeof "16", "%d", HASH_MB_CAP);
         int threads = 0;
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 7 &&
@@ -115,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // every input starts from the same state: the start position, default
     // options, a small empty table
     option_install_defaults();
-    verbose = true;
     char small_hash[] = "name Hash value 1";
     setoption_command(small_hash);
     hash_clear();

@@ -44,7 +44,6 @@ class SearchTest : public ::testing::Test {
     Worker& w = *worker;
     Board& b = w.board;
     SearchStack* stack = w.stack;
-    bool saved_verbose = true;
 
     void SetUp() override {
         ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
@@ -52,12 +51,9 @@ class SearchTest : public ::testing::Test {
         node_limit = 0;
         time_limit = 0;
         search_stop = false;
-        saved_verbose = verbose;
-        verbose = false;
     }
     void TearDown() override {
         hash_free();
-        verbose = saved_verbose;
         search_stop = false;
         node_limit = 0;
     }

@@ -22,19 +22,15 @@ const char* const MIDDLEGAME = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPP
 class ThreadedSearch : public ::testing::Test {
   protected:
     Board b;
-    bool saved_verbose = true;
 
     void SetUp() override {
         ASSERT_TRUE(hash_resize(uint64_t(4) << 20));
         hash_clear();
         ASSERT_TRUE(set_fen(b, MIDDLEGAME));
-        saved_verbose = verbose;
-        verbose = false;
     }
     void TearDown() override {
         threads_free();
         hash_free();
-        verbose = saved_verbose;
         search_stop = false;
     }
 
