@@ -68,7 +68,8 @@ function go_command(clock, tc, ponder, side) {
 }
 
 // Ends a ponder search that is no longer wanted; its answer must still be
-// legal in the position it pondered.
+// legal in the position it pondered, or 0000 where that has no move (the
+// reply expected was a mate or a stalemate).
 async function end_ponder(side) {
     const p = side.pondering;
     side.pondering = null;
@@ -76,7 +77,9 @@ async function end_ponder(side) {
     const answer = await read_answer(side.engine, p.pos, performance.now() + STOP_TIMEOUT_MS);
     if (answer.silent) return silence(side.engine, 'to "stop" while pondering');
     if (answer.failure) return answer.failure;
-    if (!legal_move(p.pos, answer.move)) return `illegal move ${answer.move} after pondering`;
+    const none = p.pos.isCheckmate() || p.pos.isStalemate();
+    if (none ? answer.move !== '0000' : !legal_move(p.pos, answer.move))
+        return `illegal move ${answer.move} after pondering`;
     return undefined;
 }
 
