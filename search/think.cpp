@@ -49,7 +49,8 @@ int extract_pv(Board& b, Move first, const Move* found, int found_length, int ma
 // second, when its line had one, else the table's move there if legal,
 // else the first move the picker would try there.
 static Move expected_reply(Board& b, Move best, Move second, const History& history) {
-    if (is_null_move(best) || !is_null_move(second)) return is_null_move(best) ? MOVE_NONE : second;
+    if (is_null_move(best)) return MOVE_NONE;
+    if (!is_null_move(second)) return second;
     play_move(b, best);
     Move reply = MOVE_NONE;
     HashHit hit;

@@ -31,8 +31,8 @@ struct Worker {
     // Set by the root after an iteration it completed when deepening is
     // pointless (no legal move, a single one, or a mate within the depth).
     bool root_settled;
-    // Root moves the search leaves out: those a go names no searchmoves
-    // for, then, for a multi-line search's next line, the moves of the lines
+    // Root moves the search leaves out: those outside a searchmoves list,
+    // then, for a multi-line search's next line, the moves of the lines
     // before it. None for a plain single-line search.
     int root_excluded_count;
     Move root_excluded[MAX_MOVES];
