@@ -5,10 +5,6 @@
 #include "search/stack.h"
 #include "search/worker.h"
 
-// The Verbose switch: "info depth" and "info currmove" lines, full-length
-// principal variations. Set by the front end.
-extern bool verbose;
-
 // Both searches score w's board for the side to move within (alpha, beta),
 // fail-soft, with w's records, history and caches (w is the searching
 // thread's). ply counts from the root; pv marks a node of the principal
@@ -19,6 +15,6 @@ extern bool verbose;
 // below it, which tries only those (in check: every evasion).
 int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);
 // search: depth plies to go, depth <= 0 handing the node to qsearch. At ply
-// 0 it leaves out w's excluded root moves, sets w.root_settled, and on the
-// main thread prints the currmove lines.
+// 0 it leaves out w's excluded root moves, sets w.root_settled, and with
+// w.verbose prints the currmove lines.
 int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);
