@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-tar --exclude=./build --exclude=node_modules -cf - . | tar -xf - -C "$scratch"
+tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - . | tar -xf - -C "$scratch"
 for file in eval/pawns.cpp search/search.cpp; do
     printf '\n[[maybe_unused]] static int clash_probe = 0;\n' >>"$scratch/$file"
 done
