@@ -91,7 +91,8 @@ test-tsan:
 	  -R '^(ThreadsTest|ThreadedSearch|TransTableTest)\.'
 	TSAN_OPTIONS=$(TSAN_OPTIONS_ALL) tools/threads_search.sh $(TSAN)/korvale 4
 
-# The development programs and every test against them, in $(DEV).
+# The development programs in $(DEV), and with dev-test every test
+# against them.
 dev: $(DEV)/CMakeCache.txt
 	@cmake -S . -B $(DEV) -DKORVALE_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(DEV) -j $(JOBS)
