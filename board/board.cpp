@@ -3,8 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "board/rules.h"
-
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
     Color slider = pinned_wanted ? ~color : color;
     Square k = b.king_sq[~slider];
@@ -56,6 +54,15 @@ bool is_draw(const Board& b) {
 
 namespace {
 
+// A Chess960 castling letter as read, before the placement gives it a
+// rook: its colour, and its rook's file or (file -1) the side whose
+// outermost rook it names.
+struct CastlingLetter {
+    Color color;
+    int file;
+    bool short_side;
+};
+
 // A FEN record read into plain fields, before anything touches a Board.
 struct FenFields {
     int color_on[64];  // -1 empty
@@ -63,6 +70,11 @@ struct FenFields {
     Color turn;
     uint32_t crights;
     Square ep;
+    Square kings[2];
+    // Chess960: the castling field's letters, then each right's rook
+    int letter_count;
+    CastlingLetter letters[4];
+    Square castling_rooks[4];
 };
 
 const char* skip_spaces(const char* p) {
@@ -70,8 +82,26 @@ const char* skip_spaces(const char* p) {
     return p;
 }
 
+// Reads a Chess960 castling field from p up to the next space into f.
+const char* parse_chess960_castling(const char* p, FenFields& f) {
+    for (; *p && *p != ' '; ++p) {
+        char ch = *p;
+        bool white = ch >= 'A' && ch <= 'Z';
+        char lower = white ? char(ch - 'A' + 'a') : ch;
+        // four letters name every right; a fifth names one twice
+        if (f.letter_count == 4) return "bad castling field";
+        CastlingLetter& l = f.letters[f.letter_count++];
+        l.color = white ? WHITE : BLACK;
+        l.file = -1;
+        l.short_side = lower == 'k';
+        if (lower >= 'a' && lower <= 'h') l.file = lower - 'a';
+        else if (lower != 'k' && lower != 'q') return "bad castling field";
+    }
+    return nullptr;
+}
+
 // Reads the fields; returns the reason for refusing the text, or nullptr.
-const char* parse_fen(const char* text, FenFields& f) {
+const char* parse_fen(const char* text, FenFields& f, bool chess960) {
     for (int s = 0; s < 64; ++s) {
         f.color_on[s] = -1;
         f.kind_on[s] = NO_PIECE;
@@ -106,9 +136,13 @@ const char* parse_fen(const char* text, FenFields& f) {
 
     f.crights = 0;
     f.ep = NO_SQUARE;
+    f.letter_count = 0;
     if (!*p) return nullptr;  // castling and en passant fields may be left out
     if (*p == '-') {
         ++p;
+    } else if (chess960) {
+        if (const char* problem = parse_chess960_castling(p, f)) return problem;
+        p += std::strcspn(p, " ");
     } else {
         static const char LETTERS[] = "KQkq";
         for (int i = 0; i < 4; ++i)
@@ -131,14 +165,46 @@ Bitboard set_of(const FenFields& f, int color, Piece kind) {
     return b;
 }
 
+// The rights and rooks of a Chess960 castling field: each letter names a
+// rook of its colour on its first rank, its king on that rank between the
+// rooks of the rights.
+const char* chess960_rights(FenFields& f) {
+    for (int j = 0; j < f.letter_count; ++j) {
+        const CastlingLetter& l = f.letters[j];
+        int back = l.color == WHITE ? 0 : 56;
+        Square king = f.kings[l.color];
+        if (king - back < 0 || king - back > 7) return "castling king not on its first rank";
+        auto rook_on = [&](int file) {
+            return f.color_on[back + file] == l.color && f.kind_on[back + file] == ROOK;
+        };
+        int file = l.file;
+        bool short_side = l.short_side;
+        if (file < 0) {
+            // the outermost rook on that side of the king
+            int step = short_side ? -1 : 1;
+            for (int g = short_side ? 7 : 0; g != file_of(king) && file < 0; g += step)
+                if (rook_on(g)) file = g;
+        } else {
+            short_side = file > file_of(king);
+        }
+        if (file < 0 || !rook_on(file)) return "castling letter without its rook";
+        int i = 2 * l.color + (short_side ? 0 : 1);
+        if (f.crights & (1u << i)) return "two castling rooks on one side of the king";
+        f.crights |= 1u << i;
+        f.castling_rooks[i] = back + file;
+    }
+    return nullptr;
+}
+
 // Refuses material the game cannot reach and positions the generators
 // cannot play from; trims castling rights and en passant squares that
-// would make play_move move or remove a piece that is not there.
-const char* check_position(FenFields& f) {
+// would make play_move move or remove a piece that is not there (in
+// Chess960, castling letters without their pieces are refused).
+const char* check_position(FenFields& f, bool chess960) {
     Bitboard occ = 0;
     for (int s = 0; s < 64; ++s)
         if (f.color_on[s] >= 0) occ |= bit[s];
-    Square kings[2];
+    Square* kings = f.kings;
     for (int c = WHITE; c <= BLACK; ++c) {
         Bitboard k = set_of(f, c, KING);
         if (!k || (k & (k - 1))) return "each side needs exactly one king";
@@ -169,10 +235,15 @@ const char* check_position(FenFields& f) {
     auto has = [&](int color, Piece kind, Square s) {
         return f.color_on[s] == color && f.kind_on[s] == kind;
     };
-    for (int i = 0; i < 4; ++i) {
-        int c = i / 2;  // the order of CASTLINGS: two per colour
-        if (!has(c, KING, CASTLINGS[i].king_from) || !has(c, ROOK, CASTLINGS[i].rook_from))
-            f.crights &= ~(1u << i);
+    if (chess960) {
+        if (const char* problem = chess960_rights(f)) return problem;
+    } else {
+        // the standard castlings: two per colour, short first
+        for (int i = 0; i < 4; ++i) {
+            int c = i / 2;
+            if (!has(c, KING, STANDARD_KING_HOMES[c]) || !has(c, ROOK, STANDARD_ROOK_HOMES[i]))
+                f.crights &= ~(1u << i);
+        }
     }
 
     if (f.ep != NO_SQUARE) {
@@ -189,15 +260,15 @@ const char* check_position(FenFields& f) {
 
 }  // namespace
 
-const char* fen_problem(const char* text) {
+const char* fen_problem(const char* text, bool chess960) {
     FenFields f;
-    const char* problem = parse_fen(text, f);
-    return problem ? problem : check_position(f);
+    const char* problem = parse_fen(text, f, chess960);
+    return problem ? problem : check_position(f, chess960);
 }
 
-bool set_fen(Board& b, const char* text) {
+bool set_fen(Board& b, const char* text, bool chess960) {
     FenFields f;
-    if (parse_fen(text, f) || check_position(f)) return false;
+    if (parse_fen(text, f, chess960) || check_position(f, chess960)) return false;
 
     std::memset(&b, 0, offsetof(Board, states) + sizeof(GameState));
     for (Piece& k : b.piece_on) k = NO_PIECE;
@@ -210,6 +281,8 @@ bool set_fen(Board& b, const char* text) {
         put_piece(b, c, f.kind_on[s], s, true);
         if (f.kind_on[s] == KING) b.king_sq[c] = s;
     }
+    if (chess960) castling_rules_chess960(b.rules, f.kings, f.castling_rooks, f.crights);
+    else castling_rules_standard(b.rules);
     b.turn = f.turn;
     if (b.turn == BLACK) b.st->key ^= zobrist_turn;
     b.st->crights = f.crights;

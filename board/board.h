@@ -8,6 +8,7 @@
 #include "board/bitboards.h"
 #include "board/magics.h"
 #include "board/psq.h"
+#include "board/rules.h"
 #include "board/types.h"
 #include "board/zobrist.h"
 
@@ -58,6 +59,7 @@ struct Board {
     Color turn;
     Piece piece_on[64];
     Square king_sq[2];
+    CastlingRules rules;  // set with the position; every position reached from it shares them
     GameState states[STATE_STACK_SIZE];
     GameState* st;
 };
@@ -169,9 +171,14 @@ inline void keep_attacked(Board& b, Bitboard set) {
     b.st->known |= DERIVED_ATTACKED;
 }
 
-// The key of the position: pieces, side to move, castling rights, en
-// passant square; the table's.
-inline uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
+// The key of a position of b's game from its state's key, castling rights
+// and en passant square.
+inline uint64_t full_key(const Board& b, uint64_t key, uint32_t crights, Square ep) {
+    return key ^ b.rules.keys[crights] ^ (ep != NO_SQUARE ? zobrist_ep[ep] : 0);
+}
+// The key of the position: pieces, side to move, castling rights (by their
+// rooks' files), en passant square; the table's.
+inline uint64_t hash_key(const Board& b) { return full_key(b, b.st->key, b.st->crights, b.st->ep); }
 
 // Pawnless positions whose pieces, kings included, sum to no more than a
 // minor piece in their opening values and placement count as drawn:
@@ -188,10 +195,13 @@ constexpr int DRAW_HISTORY = 100;
 
 // Sets the board up from FEN text as it stands. Returns false, leaving the
 // board untouched, when the text does not describe a position the engine
-// can play from (see fen_problem).
-bool set_fen(Board& b, const char* text);
+// can play from (see fen_problem). With chess960 the castling field names
+// the rooks' files (HAha) or the outermost rook on a side (KQkq), for
+// kings and rooks anywhere on their first ranks, and castling moves are
+// written as the king taking its rook.
+bool set_fen(Board& b, const char* text, bool chess960 = false);
 // Why text is refused, or nullptr when set_fen accepts it.
-const char* fen_problem(const char* text);
+const char* fen_problem(const char* text, bool chess960 = false);
 // Keeps only the last count states, the current one included, moving them
 // to the bottom of the stack: a game of any length then fits. The history
 // before them is forgotten, so count must cover whatever reads back (the

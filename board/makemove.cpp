@@ -3,6 +3,25 @@
 #include <cassert>
 #include <cstring>
 
+// A castling of us by c, with bookkeeping: both pieces leave their squares
+// before either lands, since in Chess960 one may land where the other stood.
+static void castle(Board& b, Color us, const Castling& c) {
+    remove_piece(b, us, KING, c.king_from, true);
+    remove_piece(b, us, ROOK, c.rook_from, true);
+    put_piece(b, us, KING, c.king_to, true);
+    put_piece(b, us, ROOK, c.rook_to, true);
+    b.king_sq[us] = c.king_to;
+}
+
+// Takes the castling back, the same way and without bookkeeping.
+static void uncastle(Board& b, Color us, const Castling& c) {
+    remove_piece(b, us, KING, c.king_to, false);
+    remove_piece(b, us, ROOK, c.rook_to, false);
+    put_piece(b, us, KING, c.king_from, false);
+    put_piece(b, us, ROOK, c.rook_from, false);
+    b.king_sq[us] = c.king_from;
+}
+
 // The general make of the copied part of the state and of the pieces:
 // everything but the derived sets.
 [[gnu::always_inline]] static inline void move_pieces(Board& b, Move m) {
@@ -16,6 +35,10 @@
 
     if (is_null_move(m)) {
         st->ep = NO_SQUARE;
+    } else if (is_castling(m)) {
+        castle(b, us, b.rules.castling[castling_index(us, m)]);
+        st->ep = NO_SQUARE;
+        st->crights &= b.rules.keep[move_from(m)];  // the king's square: both of its rights
     } else {
         Square from = move_from(m), to = move_to(m);
         Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
@@ -32,20 +55,14 @@
 
         if (piece != PAWN) {
             st->ep = NO_SQUARE;
-            if (piece == KING) {
-                b.king_sq[us] = to;
-                if (is_castling(m)) {
-                    const Castling& c = CASTLINGS[castling_index(us, m)];
-                    shift_piece(b, us, ROOK, c.rook_from, c.rook_to, true);
-                }
-            }
+            if (piece == KING) b.king_sq[us] = to;
         } else {
             st->rule50 = 0;
             int forward = us == WHITE ? 8 : -8;
             st->ep = to - from == 2 * forward ? from + forward : NO_SQUARE;
             if (move_is_ep(m)) remove_piece(b, them, PAWN, ep_victim(us, to), true);
         }
-        st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
+        st->crights &= b.rules.keep[from] & b.rules.keep[to];
     }
 
     b.turn = them;
@@ -56,8 +73,14 @@ uint64_t key_after_special(const Board& b, Move m) {
     const GameState* st = b.st;
     Color us = b.turn, them = ~us;
     uint64_t key = st->key ^ zobrist_turn;
-    if (is_null_move(m)) return full_key(key, st->crights, NO_SQUARE);
+    if (is_null_move(m)) return full_key(b, key, st->crights, NO_SQUARE);
     Square from = move_from(m), to = move_to(m), ep = NO_SQUARE;
+    if (is_castling(m)) {
+        const Castling& c = b.rules.castling[castling_index(us, m)];
+        key ^= zobrist_psq[us][KING][c.king_from] ^ zobrist_psq[us][KING][c.king_to] ^
+               zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
+        return full_key(b, key, st->crights & b.rules.keep[from], NO_SQUARE);
+    }
     Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
     key ^= zobrist_psq[us][piece][from] ^ zobrist_psq[us][promo != NO_PIECE ? promo : piece][to];
     if (capture != NO_PIECE) key ^= zobrist_psq[them][capture][to];
@@ -65,11 +88,8 @@ uint64_t key_after_special(const Board& b, Move m) {
         int forward = us == WHITE ? 8 : -8;
         if (to - from == 2 * forward) ep = from + forward;
         if (move_is_ep(m)) key ^= zobrist_psq[them][PAWN][ep_victim(us, to)];
-    } else if (is_castling(m)) {
-        const Castling& c = CASTLINGS[castling_index(us, m)];
-        key ^= zobrist_psq[us][ROOK][c.rook_from] ^ zobrist_psq[us][ROOK][c.rook_to];
     }
-    return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
+    return full_key(b, key, st->crights & b.rules.keep[from] & b.rules.keep[to], ep);
 }
 
 void move_special(Board& b, Move m) { move_pieces(b, m); }
@@ -86,7 +106,9 @@ void find_checkers(Board& b) {
 // Takes back what the general make did.
 void undo_special(Board& b, Move m) {
     Color them = b.turn, us = ~them;
-    if (!is_null_move(m)) {
+    if (is_castling(m)) {
+        uncastle(b, us, b.rules.castling[castling_index(us, m)]);
+    } else if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);
         Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
         if (promo == NO_PIECE) {
@@ -96,15 +118,8 @@ void undo_special(Board& b, Move m) {
             put_piece(b, us, piece, from, false);
         }
         if (capture != NO_PIECE) put_piece(b, them, capture, to, false);
-        if (piece == KING) {
-            b.king_sq[us] = from;
-            if (is_castling(m)) {
-                const Castling& c = CASTLINGS[castling_index(us, m)];
-                shift_piece(b, us, ROOK, c.rook_to, c.rook_from, false);
-            }
-        } else if (move_is_ep(m)) {
-            put_piece(b, them, PAWN, ep_victim(us, to), false);
-        }
+        if (piece == KING) b.king_sq[us] = from;
+        else if (move_is_ep(m)) put_piece(b, them, PAWN, ep_victim(us, to), false);
     }
     --b.st;
     b.turn = us;

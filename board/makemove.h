@@ -11,10 +11,11 @@
 // promotion, en passant capture or castling.
 constexpr bool is_plain_move(Move m) {
     // the promotion field and the en passant bit in one test, which turns
-    // the null move away too: its promotion field reads PAWN
+    // the null move away too (its promotion field reads PAWN), and the
+    // castling that takes its rook (KING_TAKES_ROOK)
     constexpr Move SPECIAL_FIELDS = Move(15) << 18;
     static_assert(MOVE_EP_FLAG == Move(1) << 21 && NO_PIECE < 8, "promotion 18-20, en passant 21");
-    return (m & SPECIAL_FIELDS) == Move(NO_PIECE) << 18 && !is_castling(m);
+    return (m & SPECIAL_FIELDS) == Move(NO_PIECE) << 18 && !is_two_file_castling(m);
 }
 // key_after for the other moves.
 [[gnu::noinline]] uint64_t key_after_special(const Board& b, Move m);
@@ -28,7 +29,7 @@ constexpr bool is_plain_move(Move m) {
     Piece piece = move_piece(m), capture = move_capture(m);
     uint64_t key = st->key ^ zobrist_turn ^ zobrist_psq[us][piece][from] ^ zobrist_psq[us][piece][to];
     if (capture != NO_PIECE) key ^= zobrist_psq[~us][capture][to];
-    key ^= zobrist_castling[st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to]];
+    key ^= b.rules.keys[st->crights & b.rules.keep[from] & b.rules.keep[to]];
     if (piece == PAWN && (from ^ to) == 16) key ^= zobrist_ep[(from + to) / 2];  // a double step
     return key;
 }
@@ -94,7 +95,7 @@ constexpr bool is_plain_move(Move m) {
     st->key = key;
     st->rule50 = rule50;
     st->ep = ep;
-    st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
+    st->crights &= b.rules.keep[from] & b.rules.keep[to];
 }
 
 // The make's general path, for every move and the null move.

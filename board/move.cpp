@@ -13,8 +13,9 @@ void move_to_string(Move m, char* buf, bool readable) {
     Piece piece = move_piece(m), promo = move_promotion(m);
     char* p = buf;
     if (!readable) {
+        // a castling that takes its rook names the rook's square: the king takes it
         p = put_square(put_square(p, from), to);
-        if (promo != NO_PIECE) *p++ = BLACK_LETTERS[promo];
+        if (promo != NO_PIECE && !is_king_takes_rook(m)) *p++ = BLACK_LETTERS[promo];
         *p = '\0';
         return;
     }
@@ -45,6 +46,9 @@ Move string_to_move(const Board& b, const char* t) {
     Square to = ((t[2] - 'a') + 8 * (t[3] - '1')) & 63;
     Piece piece = b.piece_on[from];
     Piece capture = b.piece_on[to];
+    // the king onto its own rook: castling, as Chess960 writes it
+    if (piece == KING && capture == ROOK && color_on(b, from) == color_on(b, to))
+        return make_move(from, to, KING, NO_PIECE, KING_TAKES_ROOK, false);
     bool ep = piece == PAWN && to == b.st->ep;
     Piece promo = NO_PIECE;
     switch (t[4]) {

@@ -81,10 +81,21 @@ constexpr Piece move_promotion(Move m) { return Piece((m >> 18) & 7); }
 constexpr bool move_is_ep(Move m) { return (m & MOVE_EP_FLAG) != 0; }
 constexpr int move_check(Move m) { return int((m >> 22) & 3); }
 constexpr Move with_check(Move m, int check) { return (m & ~(3u << 22)) | Move(check) << 22; }
+// In the promotion field: a castling written as the king taking its own
+// rook (to is the rook's square), the form of positions set up for
+// Chess960. The field's upper two bits are those of NO_PIECE, so that
+// move_is_quiet counts it quiet.
+constexpr Piece KING_TAKES_ROOK = Piece(7);
+// A pawn's step that promotes, to one of the four kinds.
+constexpr bool move_promotes(Move m) { return move_promotion(m) >= KNIGHT && move_promotion(m) <= QUEEN; }
 constexpr bool is_null_move(Move m) { return (m & MOVE_IDENTITY_MASK) == 0; }
 constexpr bool same_move(Move a, Move b) { return ((a ^ b) & MOVE_IDENTITY_MASK) == 0; }
 // Quiet: no capture, no en passant, no promotion; the three fields are
-// adjacent, so one mask tests them together.
+// adjacent, so one mask tests them together. The mask leaves out the
+// promotion field's lowest bit, the one in which a castling that takes its
+// rook differs from NO_PIECE: that castling is quiet too.
 constexpr bool move_is_quiet(Move m) {
-    return (m & (0x7Fu << 15)) == (Move(NO_PIECE) << 15 | Move(NO_PIECE) << 18);
+    static_assert((KING_TAKES_ROOK ^ NO_PIECE) == 1,
+                  "the castling mark differs from NO_PIECE in bit 18 only");
+    return (m & (0x77u << 15)) == (Move(NO_PIECE) << 15 | Move(NO_PIECE) << 18);
 }

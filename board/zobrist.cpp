@@ -2,10 +2,13 @@
 
 #include <bit>
 
+#include "board/rules.h"
+
 uint64_t zobrist_psq[2][6][64];
 uint64_t zobrist_turn;
 uint64_t zobrist_castling[16];
 uint64_t zobrist_ep[64];
+uint64_t zobrist_rook_file[4][8];
 
 static bool zobrist_done = false;
 
@@ -28,4 +31,7 @@ void init_zobrist() {
     zobrist_turn = rand64(r);
     for (uint64_t& key : zobrist_castling) key = rand64(r);
     for (uint64_t& key : zobrist_ep) key = rand64(r);
+    for (int i = 0; i < 4; ++i)
+        for (int f = 0; f < 8; ++f) zobrist_rook_file[i][f] = rand64(r);
+    for (int i = 0; i < 4; ++i) zobrist_rook_file[i][file_of(STANDARD_ROOK_HOMES[i])] = 0;
 }

@@ -47,9 +47,14 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     bool discovers = (cs.dcheckers & bit[f]) && !(ray_beyond[e][f] & bit[t]);
 
     if (is_castling(m)) [[unlikely]] {
-        Square rook_to = CASTLINGS[castling_index(us, m)].rook_to;
-        if (rook_attacks(e, occ & ~bit[f]) & ((own[ROOK] | own[QUEEN]) | bit[rook_to])) return CHECK_DIRECT;
-        return discovers ? CHECK_DISCOVERED : CHECK_NONE;
+        // the rook checks from its square, or the king or the rook leaving
+        // the first rank's squares opens it to a rook or queen (a line
+        // through a first-rank square goes on beyond it only along the rank)
+        const Castling& c = b.rules.castling[castling_index(us, m)];
+        Bitboard after = (occ ^ bit[f] ^ bit[c.rook_from]) | bit[c.king_to] | bit[c.rook_to];
+        Bitboard lines = rook_attacks(e, after);
+        if (lines & bit[c.rook_to]) return CHECK_DIRECT;
+        return lines & (own[ROOK] | own[QUEEN]) & ~bit[c.rook_from] ? CHECK_DISCOVERED : CHECK_NONE;
     }
     if (move_is_ep(m)) [[unlikely]] {
         if (ep_opens_line(b, f, t, e, us) || discovers) return CHECK_DISCOVERED;

@@ -26,14 +26,13 @@ static bool pawn_move_is_legal(const Board& b, Move m) {
     return false;
 }
 
-// Any other piece, not in check: no pawn's fields, then castling, a king
-// step to a safe square, or a square the piece attacks.
+// Any other piece, not castling and not in check: no pawn's fields, then a
+// king step to a safe square, or a square the piece attacks.
 static bool piece_move_is_legal(const Board& b, Move m) {
     const GameState* st = b.st;
     Square from = move_from(m), to = move_to(m);
     Piece piece = move_piece(m);
     if (move_promotion(m) != NO_PIECE || move_is_ep(m)) return false;
-    if (is_castling(m)) return castling_allowed(b, castling_index(b.turn, m));
     if (piece == KING) return (king_att[from] & bit[to]) && !(attacked(b) & bit[to]);
     return (piece_attacks(piece, from, st->occ) & bit[to]) && pin_ok(b, pinned(b), from, to);
 }
@@ -46,6 +45,13 @@ bool move_is_legal(const Board& b, Move m) {
 
     // 1. the moving piece stands on from, and is the side to move's
     if (piece > KING || b.piece_on[from] != piece || !(b.all[us] & bit[from])) return false;
+    // castling: the position's own word for it (a Chess960 castling's
+    // destination holds the rook), its check mark, and not in check
+    if (is_castling(m)) {
+        int i = castling_index(us, m);
+        return same_move(m, b.rules.castling[i].move) && !b.st->checkers && castling_allowed(b, i) &&
+               gives_check(b, m) == move_check(m);
+    }
     // 2. the captured kind stands on to: nothing, or an opponent's piece
     if (b.piece_on[to] != capture) return false;
     if (capture == NO_PIECE ? (occ & bit[to]) != 0 : !(b.all[them] & bit[to])) return false;

@@ -31,12 +31,17 @@ inline bool ep_opens_line(const Board& b, Square from, Square to, Square king, C
            (bishop_attacks(king, o) & (p[BISHOP] | p[QUEEN]));
 }
 
-// Whether the side to move, not in check, may castle by CASTLINGS[i]: the
-// right, the squares between king and rook empty, none the king crosses or
-// reaches attacked.
+// Whether the side to move, not in check, may castle by its rules'
+// castling i: the right, the squares king and rook cross or reach empty,
+// none the king crosses or reaches attacked, also once the rook has left
+// the rank.
 inline bool castling_allowed(const Board& b, int i) {
-    const Castling& c = CASTLINGS[i];
-    return (b.st->crights & (1u << i)) && !(c.empty & b.st->occ) && !(c.safe & attacked(b));
+    const Castling& c = b.rules.castling[i];
+    if (!(b.st->crights & (1u << i)) || (c.empty & b.st->occ) || (c.safe & attacked(b))) return false;
+    if (!c.rank_opens) [[likely]]
+        return true;
+    const Bitboard* theirs = b.piece_bb[~b.turn];
+    return !(rook_attacks(c.king_to, b.st->occ ^ bit[c.rook_from]) & (theirs[ROOK] | theirs[QUEEN]));
 }
 
 // Hands out the move or moves from `from` to `to` (a pin test passed):
@@ -250,8 +255,7 @@ inline void gen_evasions(const Board& b, Promotions promotions, Emit&& emit) {
 template <class Emit>
 inline void gen_castling(const Board& b, Emit&& emit) {
     for (int i = 2 * b.turn; i < 2 * b.turn + 2; ++i)
-        if (castling_allowed(b, i))
-            emit(make_move(CASTLINGS[i].king_from, CASTLINGS[i].king_to, KING, NO_PIECE, NO_PIECE, false));
+        if (castling_allowed(b, i)) emit(b.rules.castling[i].move);
 }
 
 // All legal moves: evasions in check, else castling, pieces, pawns.

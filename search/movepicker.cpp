@@ -44,10 +44,12 @@ static constexpr std::array<int, 128> SEE_BOUND = see_bounds();
 
 int see_estimate(const Board& b, Move m) {
     int mover = piece_value[OPENING][move_piece(m)];
-    Piece promo = move_promotion(m);
-    int gain = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
-                                 : piece_value[OPENING][promo] - PROMOTED_PAWN;
-    return mover < gain ? gain - mover : see(b, move_from(m), move_to(m));
+    int gain = CAPTURE_GAIN[m >> 15 & 63];
+    if (mover < gain) return gain - mover;
+    // a castling's king lands where nothing attacks it, as the exchange on
+    // a two-file castling's destination finds; the other form names the
+    // rook's square
+    return is_king_takes_rook(m) ? 0 : see(b, move_from(m), move_to(m));
 }
 
 // The pawn moves to targets and then castling (which comes last here,

@@ -18,7 +18,7 @@
 static int material_gain(Move m) {
     int gain = piece_value[ENDGAME][move_capture(m)];
     if (move_is_ep(m)) gain += piece_value[ENDGAME][PAWN];
-    if (move_promotion(m) != NO_PIECE) gain += piece_value[ENDGAME][move_promotion(m)] - PROMOTED_PAWN;
+    if (move_promotes(m)) gain += piece_value[ENDGAME][move_promotion(m)] - PROMOTED_PAWN;
     return gain;
 }
 

@@ -17,6 +17,18 @@ static char letter_on(const Board& b, Square s) {
     return (b.all[WHITE] & bit[s]) ? WHITE_LETTERS[k] : BLACK_LETTERS[k];
 }
 
+// The castling field's letter of right i. A Chess960 right names its
+// rook's file where another rook of its colour stands beyond it on the
+// rank, as set_fen reads the field: KQkq name the outermost rook.
+static char castling_letter(const Board& b, int i) {
+    const Castling& c = b.rules.castling[i];
+    Color us = Color(i / 2);
+    Bitboard beyond = ray_beyond[c.king_from][c.rook_from] & ~between[c.king_from][c.rook_from];
+    if (b.rules.chess960 && (beyond & b.piece_bb[us][ROOK]))
+        return char((us == WHITE ? 'A' : 'a') + file_of(c.rook_from));
+    return "KQkq"[i];
+}
+
 void position_text(const Board& b, char* buf) {
     char* p = buf;
     for (int r = 7; r >= 0; --r) {
@@ -40,7 +52,7 @@ void position_text(const Board& b, char* buf) {
     uint32_t rights = b.st->crights;
     if (!rights) *p++ = '-';
     for (int i = 0; i < 4; ++i)
-        if (rights & (1u << i)) *p++ = "KQkq"[i];
+        if (rights & (1u << i)) *p++ = castling_letter(b, i);
     *p++ = ' ';
     if (b.st->ep == NO_SQUARE) {
         *p++ = '-';

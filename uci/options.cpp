@@ -29,6 +29,7 @@ static OptionRow option_rows[] = {
      },
      nullptr},
     {"Threads", OPTION_SPIN, "1", 1, 256, [](int v) { options.threads = v; }, nullptr, nullptr},
+    {"UCI_Chess960", OPTION_CHECK, "false", 0, 1, [](int v) { options.chess960 = v != 0; }, nullptr, nullptr},
 };
 
 // Whether two texts are the same but for the case of their ASCII letters.

@@ -10,6 +10,7 @@ struct Options {
     int lines;          // MultiPV: the lines each iteration reports, from the next go
     int move_overhead;  // Move Overhead: ms taken off a clock's budget, from the next go
     int threads;        // Threads: the search's threads, from the next go
+    bool chess960;      // UCI_Chess960: castling's Chess960 rules and notation, from the next position
 };
 extern Options options;
 

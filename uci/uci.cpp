@@ -41,8 +41,8 @@ void position_command(const char* rest) {
     const char* fen = strstr(rest, "fen ");
     const char* moves = strstr(rest, "moves ");
     const char* text = fen ? fen + 4 : START_FEN;
-    if (!set_fen(game_board, text)) {
-        printf("position(): invalid fen (%s), position unchanged\n", fen_problem(text));
+    if (!set_fen(game_board, text, options.chess960)) {
+        printf("position(): invalid fen (%s), position unchanged\n", fen_problem(text, options.chess960));
         return;
     }
     if (!moves) return;

@@ -101,6 +101,7 @@ inline std::vector<std::string> uci_reply(const std::string& hash = "32",
             "option name Move Overhead type spin default 0 min 0 max 5000",
             "option name Clear Hash type button",
             "option name Threads type spin default 1 min 1 max 256",
+            "option name UCI_Chess960 type check default false",
             "uciok"};
 }
 

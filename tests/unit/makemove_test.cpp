@@ -292,7 +292,7 @@ void expect_quick_make_agrees(Board& full, Board& quick, int depth, const std::s
         play_move(full, m);
         play_move(quick, m, move_check(m));
         const GameState &got = *quick.st, &want = *full.st;
-        EXPECT_EQ(full_key(want.key, want.crights, want.ep), expected) << here << ": key_after";
+        EXPECT_EQ(hash_key(full), expected) << here << ": key_after";
         EXPECT_EQ(std::memcmp(&got, &want, STATE_COPIED), 0) << here << ": the copied part";
         EXPECT_EQ(names(got.checkers), names(want.checkers)) << here << ": checkers";
         EXPECT_EQ(got.known, 0u) << here;

@@ -17,9 +17,9 @@ struct PerftCase {
     std::vector<uint64_t> counts;  // counts[d - 1] = perft(d)
 };
 
-std::vector<PerftCase> load_cases() {
+std::vector<PerftCase> load_cases(const char* file) {
     std::vector<PerftCase> cases;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
     std::string line;
     while (std::getline(in, line)) {
         size_t semi = line.find(" ;");
@@ -43,13 +43,13 @@ constexpr uint64_t MAX_LEAVES = UINT64_MAX;
 
 Board board;
 
-}  // namespace
-
-TEST(Perft, ReferencePositionsAtEveryListedDepth) {
-    std::vector<PerftCase> cases = load_cases();
-    ASSERT_EQ(cases.size(), 40u);
+// Every position of the file at every depth it lists, set up by the
+// standard or the Chess960 rules.
+void expect_listed_counts(const char* file, size_t positions, bool chess960) {
+    std::vector<PerftCase> cases = load_cases(file);
+    ASSERT_EQ(cases.size(), positions);
     for (const PerftCase& c : cases) {
-        ASSERT_TRUE(set_fen(board, c.fen.c_str())) << c.fen;
+        ASSERT_TRUE(set_fen(board, c.fen.c_str(), chess960)) << c.fen;
         for (size_t d = 1; d <= c.counts.size(); ++d) {
             if (c.counts[d - 1] > MAX_LEAVES) break;
             // ply 1: counted like the root, without the root's listing
@@ -57,3 +57,9 @@ TEST(Perft, ReferencePositionsAtEveryListedDepth) {
         }
     }
 }
+
+}  // namespace
+
+TEST(Perft, ReferencePositionsAtEveryListedDepth) { expect_listed_counts("standard.epd", 40, false); }
+
+TEST(Perft, Chess960PositionsAtEveryListedDepth) { expect_listed_counts("chess960.epd", 103, true); }
