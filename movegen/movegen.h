@@ -5,6 +5,8 @@
 // and count_moves counts it.
 #pragma once
 
+#include <bit>
+
 #include "board/board.h"
 #include "board/rules.h"
 
@@ -31,17 +33,18 @@ inline bool ep_opens_line(const Board& b, Square from, Square to, Square king, C
            (bishop_attacks(king, o) & (p[BISHOP] | p[QUEEN]));
 }
 
+// Whether no rook or queen of the side not to move reaches the king's
+// destination of c along the rank once c's rook has left it (Chess960).
+[[gnu::cold]] bool rank_stays_shut(const Board& b, const Castling& c);
+
 // Whether the side to move, not in check, may castle by its rules'
 // castling i: the right, the squares king and rook cross or reach empty,
 // none the king crosses or reaches attacked, also once the rook has left
 // the rank.
 inline bool castling_allowed(const Board& b, int i) {
     const Castling& c = b.rules.castling[i];
-    if (!(b.st->crights & (1u << i)) || (c.empty & b.st->occ) || (c.safe & attacked(b))) return false;
-    if (!c.rank_opens) [[likely]]
-        return true;
-    const Bitboard* theirs = b.piece_bb[~b.turn];
-    return !(rook_attacks(c.king_to, b.st->occ ^ bit[c.rook_from]) & (theirs[ROOK] | theirs[QUEEN]));
+    return (b.st->crights & (1u << i)) && !(c.empty & b.st->occ) && !(c.safe & attacked(b)) &&
+           (!c.rank_opens || rank_stays_shut(b, c));
 }
 
 // Hands out the move or moves from `from` to `to` (a pin test passed):
@@ -271,5 +274,32 @@ inline void gen_all_moves(const Board& b, Promotions promotions, Emit&& emit) {
 // gen_all_moves written from list on; returns the end.
 Move* gen_moves(const Board& b, Move* list, Promotions promotions);
 // How many moves gen_moves writes, mostly without writing them: perft's
-// last ply, where only the number is wanted.
-int count_moves(const Board& b, Promotions promotions);
+// last ply, where only the number is wanted. Inline in perft, which runs
+// it at nearly every node.
+[[gnu::always_inline]] inline int count_moves(const Board& b, Promotions promotions) {
+    int n = 0;
+    auto one = [&](Move) { ++n; };
+    if (b.st->checkers) {
+        gen_evasions(b, promotions, one);
+        return n;
+    }
+    gen_castling(b, one);
+    // a piece's moves are its reach
+    Color us = b.turn;
+    Bitboard targets = ~b.all[us];
+    piece_reach(b, targets, true, [&](Square, Piece, Bitboard to_set) { n += std::popcount(to_set); });
+    // pawns by their reach, each promotion fanning out; a pinned pawn or
+    // an en passant capture, with tests of their own, by generation
+    if ((b.piece_bb[us][PAWN] & pinned(b)) || b.st->ep < NO_SQUARE) {
+        gen_pawn_moves(b, targets, promotions, one);
+        return n;
+    }
+    auto [push, dbl, west, east] = pawn_reach(b);
+    Bitboard promoting = promotion_rank[us];
+    // two pawns may take on one square: each set counts on its own
+    n += std::popcount(push & ~promoting) + std::popcount(dbl) + std::popcount(west & ~promoting) +
+         std::popcount(east & ~promoting);
+    n += promotions * (std::popcount(push & promoting) + std::popcount(west & promoting) +
+                       std::popcount(east & promoting));
+    return n;
+}
