@@ -62,4 +62,7 @@ void expect_listed_counts(const char* file, size_t positions, bool chess960) {
 
 TEST(Perft, ReferencePositionsAtEveryListedDepth) { expect_listed_counts("standard.epd", 40, false); }
 
-TEST(Perft, Chess960PositionsAtEveryListedDepth) { expect_listed_counts("chess960.epd", 103, true); }
+TEST(Perft, Chess960PositionsAtEveryListedDepth) {
+    expect_listed_counts("chess960.epd", 103, true);
+    expect_listed_counts("chess960_castling.epd", 16, true);
+}
