@@ -43,18 +43,16 @@ inline int gives_check(const Board& b, Move m, const CheckSquares& cs) {
     Color us = b.turn;
     Square e = b.king_sq[~us];
     Bitboard occ = b.st->occ;
-    const Bitboard* own = b.piece_bb[us];
     bool discovers = (cs.dcheckers & bit[f]) && !(ray_beyond[e][f] & bit[t]);
 
     if (is_castling(m)) [[unlikely]] {
-        // the rook checks from its square, or the king or the rook leaving
-        // the first rank's squares opens it to a rook or queen (a line
-        // through a first-rank square goes on beyond it only along the rank)
+        // The rook's check, with both pieces where they land. A castling
+        // discovers none: a line through a first-rank square goes on beyond
+        // it only along the rank, where the king or the rook then stands
+        // first, and a line they no longer block was a check before.
         const Castling& c = b.rules.castling[castling_index(us, m)];
         Bitboard after = (occ ^ bit[f] ^ bit[c.rook_from]) | bit[c.king_to] | bit[c.rook_to];
-        Bitboard lines = rook_attacks(e, after);
-        if (lines & bit[c.rook_to]) return CHECK_DIRECT;
-        return lines & (own[ROOK] | own[QUEEN]) & ~bit[c.rook_from] ? CHECK_DISCOVERED : CHECK_NONE;
+        return rook_attacks(e, after) & bit[c.rook_to] ? CHECK_DIRECT : CHECK_NONE;
     }
     if (move_is_ep(m)) [[unlikely]] {
         if (ep_opens_line(b, f, t, e, us) || discovers) return CHECK_DISCOVERED;

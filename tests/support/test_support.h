@@ -45,10 +45,11 @@ inline std::string text(Move m) {
     return buf;
 }
 
-// The FENs of tests/data/standard.epd, without their perft counts.
-inline std::vector<std::string> load_fens() {
+// The FENs of a file of tests/data (standard.epd unless named), without
+// their perft counts.
+inline std::vector<std::string> load_fens(const char* file = "standard.epd") {
     std::vector<std::string> fens;
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/standard.epd");
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/" + file);
     std::string line;
     while (std::getline(in, line)) {
         size_t semi = line.find(" ;");
@@ -56,3 +57,16 @@ inline std::vector<std::string> load_fens() {
     }
     return fens;
 }
+
+// The reference positions, each file with the rules its castling fields are
+// read by: the standard ones, and the Chess960 positions with their
+// special castlings.
+struct ReferenceSet {
+    const char* file;
+    bool chess960;
+};
+inline constexpr ReferenceSet REFERENCE_SETS[] = {
+    {"standard.epd", false},
+    {"chess960.epd", true},
+    {"chess960_castling.epd", true},
+};

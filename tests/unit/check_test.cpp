@@ -29,8 +29,8 @@ struct CheckCase {
 // check is direct, a checking promoted piece wins over a discovery, and
 // any other checker than the piece on the destination makes it discovered.
 int check_kind_after(Board& b, Move m) {
-    Square f = move_from(m), t = move_to(m);
-    bool castling = move_piece(m) == KING && (file_of(f) - file_of(t) == 2 || file_of(t) - file_of(f) == 2);
+    Square t = move_to(m);
+    bool castling = is_castling(m);
     play_move(b, m);
     Bitboard checkers = b.st->checkers;
     undo_move(b);
@@ -112,21 +112,21 @@ TEST(GivesCheck, KindsAndPrecedence) {
 // Every legal move of the reference positions and of every position one
 // move later, rook and bishop promotions included.
 TEST(GivesCheck, AgreesWithThePositionAfterTheMove) {
-    std::vector<std::string> fens = load_fens();
-    ASSERT_EQ(fens.size(), 40u);
-    for (const std::string& fen : fens) {
-        ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-        compare_all_moves(board, fen);
-        if (HasFatalFailure()) return;
-        Move list[MAX_MOVES];
-        Move* end = gen_moves(board, list, ALL_PROMOTIONS);
-        for (Move* p = list; p != end; ++p) {
-            char text[16];
-            move_to_string(*p, text, false);
-            play_move(board, *p);
-            compare_all_moves(board, fen + " after " + text);
-            undo_move(board);
+    ASSERT_EQ(load_fens().size(), 40u);
+    for (const ReferenceSet& set : REFERENCE_SETS)
+        for (const std::string& fen : load_fens(set.file)) {
+            ASSERT_TRUE(set_fen(board, fen.c_str(), set.chess960)) << fen;
+            compare_all_moves(board, fen);
             if (HasFatalFailure()) return;
+            Move list[MAX_MOVES];
+            Move* end = gen_moves(board, list, ALL_PROMOTIONS);
+            for (Move* p = list; p != end; ++p) {
+                char text[16];
+                move_to_string(*p, text, false);
+                play_move(board, *p);
+                compare_all_moves(board, fen + " after " + text);
+                undo_move(board);
+                if (HasFatalFailure()) return;
+            }
         }
-    }
 }

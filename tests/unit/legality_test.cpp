@@ -139,37 +139,44 @@ TEST(MoveIsLegal, StoredMoveRules) {
 TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
     Board b;
     int positions = 0;
-    for (const std::string& fen : load_fens()) {
-        ASSERT_TRUE(set_fen(b, fen.c_str())) << fen;
-        ++positions;
-        Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list, ALL_PROMOTIONS);
-        std::vector<Move> legal(list, end);
-        for (Move m : legal) {
-            int check = gives_check(b, m);
-            EXPECT_TRUE(move_is_legal(b, with_check(m, check))) << fen << " " << text(m);
-            for (int wrong = CHECK_NONE; wrong <= CHECK_DISCOVERED; ++wrong) {
-                if (wrong == check) continue;
-                EXPECT_FALSE(move_is_legal(b, with_check(m, wrong))) << fen << " " << text(m);
+    for (const ReferenceSet& set : REFERENCE_SETS)
+        for (const std::string& fen : load_fens(set.file)) {
+            ASSERT_TRUE(set_fen(b, fen.c_str(), set.chess960)) << fen;
+            ++positions;
+            Move list[MAX_MOVES];
+            Move* end = gen_moves(b, list, ALL_PROMOTIONS);
+            std::vector<Move> legal(list, end);
+            for (Move m : legal) {
+                int check = gives_check(b, m);
+                EXPECT_TRUE(move_is_legal(b, with_check(m, check))) << fen << " " << text(m);
+                for (int wrong = CHECK_NONE; wrong <= CHECK_DISCOVERED; ++wrong) {
+                    if (wrong == check) continue;
+                    EXPECT_FALSE(move_is_legal(b, with_check(m, wrong))) << fen << " " << text(m);
+                }
             }
-        }
-        // every move the pieces on the board could name, either side's
-        for (Square from = 0; from < 64; ++from) {
-            Piece piece = b.piece_on[from];
-            if (piece == NO_PIECE) continue;
-            for (Square to = 0; to < 64; ++to) {
-                bool last_rank = piece == PAWN && (rank_of(to) == 0 || rank_of(to) == 7);
-                for (Piece promo : {NO_PIECE, KNIGHT, BISHOP, ROOK, QUEEN}) {
-                    if ((promo != NO_PIECE) != last_rank) continue;
-                    bool ep = piece == PAWN && to == b.st->ep;
-                    Move m = make_move(from, to, piece, b.piece_on[to], promo, ep);
-                    m = with_check(m, gives_check(b, m));
-                    bool generated =
-                        std::any_of(legal.begin(), legal.end(), [&](Move g) { return same_move(g, m); });
-                    EXPECT_EQ(move_is_legal(b, m), generated) << fen << " " << text(m);
+            auto expect_legal_if_generated = [&](Move m) {
+                m = with_check(m, gives_check(b, m));
+                bool generated =
+                    std::any_of(legal.begin(), legal.end(), [&](Move g) { return same_move(g, m); });
+                EXPECT_EQ(move_is_legal(b, m), generated) << fen << " " << text(m);
+            };
+            // every move the pieces on the board could name, either side's
+            for (Square from = 0; from < 64; ++from) {
+                Piece piece = b.piece_on[from];
+                if (piece == NO_PIECE) continue;
+                for (Square to = 0; to < 64; ++to) {
+                    bool last_rank = piece == PAWN && (rank_of(to) == 0 || rank_of(to) == 7);
+                    for (Piece promo : {NO_PIECE, KNIGHT, BISHOP, ROOK, QUEEN}) {
+                        if ((promo != NO_PIECE) != last_rank) continue;
+                        bool ep = piece == PAWN && to == b.st->ep;
+                        expect_legal_if_generated(make_move(from, to, piece, b.piece_on[to], promo, ep));
+                    }
+                    // and as a castling that takes its rook, by either rules
+                    if (piece == KING)
+                        expect_legal_if_generated(
+                            make_move(from, to, KING, NO_PIECE, KING_TAKES_ROOK, false));
                 }
             }
         }
-    }
-    EXPECT_EQ(positions, 40);
+    EXPECT_EQ(positions, 40 + 103 + 16);
 }

@@ -58,10 +58,13 @@ void expect_restored(const Board& b, const Snapshot& s, const std::string& where
 Board board;
 Board fresh;
 
-// Checks every field of b's position against a fresh set-up of fen; the
-// last move and the fifty-move counter are the only ones set-up cannot know.
-void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, const std::string& where) {
-    ASSERT_TRUE(set_fen(fresh, fen)) << where << ": " << fen << " -> " << fen_problem(fen);
+// Checks every field of b's position against a fresh set-up of fen (by
+// the Chess960 rules with chess960); the last move and the fifty-move
+// counter are the only ones set-up cannot know.
+void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, const std::string& where,
+                       bool chess960 = false) {
+    ASSERT_TRUE(set_fen(fresh, fen, chess960))
+        << where << ": " << fen << " -> " << fen_problem(fen, chess960);
     EXPECT_EQ(std::memcmp(b.piece_bb, fresh.piece_bb, sizeof b.piece_bb), 0) << where << ": piece_bb";
     EXPECT_EQ(std::memcmp(b.all, fresh.all, sizeof b.all), 0) << where << ": all";
     EXPECT_EQ(std::memcmp(b.piece_on, fresh.piece_on, sizeof b.piece_on), 0) << where << ": piece_on";
@@ -75,6 +78,7 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, c
     EXPECT_EQ(got.last_move, last) << where;
     EXPECT_EQ(got.rule50, rule50) << where;
     EXPECT_EQ(got.key, want.key) << where;
+    EXPECT_EQ(hash_key(b), hash_key(fresh)) << where << ": the table's key";
     EXPECT_EQ(got.pawn_key, want.pawn_key) << where;
     EXPECT_EQ(names(pinned(b)), names(pinned(fresh))) << where << ": pinned";
     EXPECT_EQ(names(dcheckers(b)), names(dcheckers(fresh))) << where << ": dcheckers";
@@ -230,45 +234,47 @@ TEST(MakeMove, FiftyMoveCounter) {
 }
 
 // Every legal move two plies deep in the reference positions: after each
-// move the incremental state equals a fresh set-up of the same position,
+// move the incremental state equals a fresh set-up of the same position
+// (from the text eval prints, so that text names the castling rooks),
 // and each undo gives back the position before it.
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
-    std::vector<std::string> fens = load_fens();
-    ASSERT_EQ(fens.size(), 40u);
+    ASSERT_EQ(load_fens().size(), 40u);
     long visited = 0;
-    for (const std::string& fen : fens) {
-        ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-        Move first[MAX_MOVES];
-        Move* first_end = gen_moves(board, first, ALL_PROMOTIONS);
-        saved[0] = take(board);
-        for (Move* m1 = first; m1 < first_end; ++m1) {
-            char text1[10];
-            move_to_string(*m1, text1, false);
-            play_move(board, *m1);
-            std::string where1 = fen + " " + text1;
-            std::string after1 = fen_of(board);
-            expect_like_fresh(board, after1.c_str(), *m1, next_rule50(*m1, 0), where1);
-            ASSERT_FALSE(::testing::Test::HasFailure()) << where1;
-            saved[1] = take(board);
-            Move second[MAX_MOVES];
-            Move* second_end = gen_moves(board, second, ALL_PROMOTIONS);
-            for (Move* m2 = second; m2 < second_end; ++m2) {
-                char text2[10];
-                move_to_string(*m2, text2, false);
-                std::string where2 = where1 + " " + text2;
-                play_move(board, *m2);
-                std::string after2 = fen_of(board);
-                expect_like_fresh(board, after2.c_str(), *m2, next_rule50(*m2, saved[1].state.rule50),
-                                  where2);
+    for (const ReferenceSet& set : REFERENCE_SETS)
+        for (const std::string& fen : load_fens(set.file)) {
+            bool chess960 = set.chess960;
+            ASSERT_TRUE(set_fen(board, fen.c_str(), chess960)) << fen;
+            Move first[MAX_MOVES];
+            Move* first_end = gen_moves(board, first, ALL_PROMOTIONS);
+            saved[0] = take(board);
+            for (Move* m1 = first; m1 < first_end; ++m1) {
+                char text1[10];
+                move_to_string(*m1, text1, false);
+                play_move(board, *m1);
+                std::string where1 = fen + " " + text1;
+                std::string after1 = fen_of(board);
+                expect_like_fresh(board, after1.c_str(), *m1, next_rule50(*m1, 0), where1, chess960);
+                ASSERT_FALSE(::testing::Test::HasFailure()) << where1;
+                saved[1] = take(board);
+                Move second[MAX_MOVES];
+                Move* second_end = gen_moves(board, second, ALL_PROMOTIONS);
+                for (Move* m2 = second; m2 < second_end; ++m2) {
+                    char text2[10];
+                    move_to_string(*m2, text2, false);
+                    std::string where2 = where1 + " " + text2;
+                    play_move(board, *m2);
+                    std::string after2 = fen_of(board);
+                    expect_like_fresh(board, after2.c_str(), *m2, next_rule50(*m2, saved[1].state.rule50),
+                                      where2, chess960);
+                    undo_move(board);
+                    expect_restored(board, saved[1], where2);
+                    ASSERT_FALSE(::testing::Test::HasFailure()) << where2;
+                    ++visited;
+                }
                 undo_move(board);
-                expect_restored(board, saved[1], where2);
-                ASSERT_FALSE(::testing::Test::HasFailure()) << where2;
-                ++visited;
+                expect_restored(board, saved[0], where1);
             }
-            undo_move(board);
-            expect_restored(board, saved[0], where1);
         }
-    }
     EXPECT_GT(visited, 10000);
 }
 
@@ -321,11 +327,12 @@ void expect_quick_make_agrees(Board& full, Board& quick, int depth, const std::s
 // prefetches and plays by them.
 TEST(MakeMove, TheMakeWithACheckKindAgreesWithTheMakeWithout) {
     static Board quick;
-    for (const std::string& fen : load_fens()) {
-        ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-        ASSERT_TRUE(set_fen(quick, fen.c_str())) << fen;
-        expect_quick_make_agrees(board, quick, 2, fen);
-    }
+    for (const ReferenceSet& set : REFERENCE_SETS)
+        for (const std::string& fen : load_fens(set.file)) {
+            ASSERT_TRUE(set_fen(board, fen.c_str(), set.chess960)) << fen;
+            ASSERT_TRUE(set_fen(quick, fen.c_str(), set.chess960)) << fen;
+            expect_quick_make_agrees(board, quick, 2, fen);
+        }
 }
 
 // A search thread's copy of the root: the same position and history, on a

@@ -203,44 +203,51 @@ TEST(MoveGen, EvasionsInOrder) {
 // the board, nothing above the check field is set whatever the slot held,
 // no move repeats, and none leaves the mover's king attacked.
 TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
-    std::vector<std::string> fens = load_fens();
-    ASSERT_EQ(fens.size(), 40u);
-    for (const std::string& fen : fens) {
-        if (!set_fen(board, fen.c_str())) {
-            ADD_FAILURE() << "refused: " << fen;
-            continue;
-        }
-        Move list[MAX_MOVES];
-        for (Move& m : list) m = ~Move(0);
-        Move* end = gen_moves(board, list, ALL_PROMOTIONS);
-        std::set<Move> seen;
-        for (Move* p = list; p != end; ++p) {
-            Move m = *p;
-            char text[16];
-            move_to_string(m, text, false);
-            SCOPED_TRACE(fen + "  " + text);
-            EXPECT_EQ(m >> 22, 0u);
-            EXPECT_TRUE(seen.insert(m).second);
-            Square f = move_from(m), t = move_to(m);
-            EXPECT_TRUE(board.all[board.turn] & bit[f]);
-            EXPECT_EQ(move_piece(m), board.piece_on[f]);
-            if (move_is_ep(m)) {
-                EXPECT_EQ(move_piece(m), PAWN);
-                EXPECT_EQ(t, board.st->ep);
-                EXPECT_EQ(move_capture(m), NO_PIECE);
-            } else {
-                EXPECT_EQ(move_capture(m), board.piece_on[t]);
+    ASSERT_EQ(load_fens().size(), 40u);
+    for (const ReferenceSet& set : REFERENCE_SETS)
+        for (const std::string& fen : load_fens(set.file)) {
+            if (!set_fen(board, fen.c_str(), set.chess960)) {
+                ADD_FAILURE() << "refused: " << fen;
+                continue;
             }
-            if (move_promotion(m) != NO_PIECE) {
-                EXPECT_EQ(move_piece(m), PAWN);
-            }
+            Move list[MAX_MOVES];
+            for (Move& m : list) m = ~Move(0);
+            Move* end = gen_moves(board, list, ALL_PROMOTIONS);
+            std::set<Move> seen;
+            for (Move* p = list; p != end; ++p) {
+                Move m = *p;
+                char text[16];
+                move_to_string(m, text, false);
+                SCOPED_TRACE(fen + "  " + text);
+                EXPECT_EQ(m >> 22, 0u);
+                EXPECT_TRUE(seen.insert(m).second);
+                Square f = move_from(m), t = move_to(m);
+                EXPECT_TRUE(board.all[board.turn] & bit[f]);
+                EXPECT_EQ(move_piece(m), board.piece_on[f]);
+                if (move_is_ep(m)) {
+                    EXPECT_EQ(move_piece(m), PAWN);
+                    EXPECT_EQ(t, board.st->ep);
+                    EXPECT_EQ(move_capture(m), NO_PIECE);
+                } else if (is_king_takes_rook(m)) {
+                    // only by the Chess960 rules, onto its own rook, taking nothing
+                    EXPECT_TRUE(set.chess960);
+                    EXPECT_EQ(move_piece(m), KING);
+                    EXPECT_EQ(board.piece_on[t], ROOK);
+                    EXPECT_TRUE(board.all[board.turn] & bit[t]);
+                    EXPECT_EQ(move_capture(m), NO_PIECE);
+                } else {
+                    EXPECT_EQ(move_capture(m), board.piece_on[t]);
+                }
+                if (move_promotion(m) != NO_PIECE && !is_king_takes_rook(m)) {
+                    EXPECT_EQ(move_piece(m), PAWN);
+                }
 
-            Color mover = board.turn;
-            play_move(board, m);
-            EXPECT_EQ(king_attackers(board, mover), 0u);
-            undo_move(board);
+                Color mover = board.turn;
+                play_move(board, m);
+                EXPECT_EQ(king_attackers(board, mover), 0u);
+                undo_move(board);
+            }
         }
-    }
 }
 
 namespace {
@@ -266,12 +273,13 @@ void walk_from(Board& b, Promotions promotions, int plies, const std::string& wh
 template <class Visit>
 void walk_reference_positions(Visit visit) {
     for (Promotions promotions : {SEARCHED_PROMOTIONS, ALL_PROMOTIONS}) {
-        for (const std::string& fen : load_fens()) {
-            ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-            walk_from(board, promotions, 2, fen + (promotions == ALL_PROMOTIONS ? " (all promotions)" : ""),
-                      visit);
-            if (::testing::Test::HasFatalFailure()) return;
-        }
+        for (const ReferenceSet& set : REFERENCE_SETS)
+            for (const std::string& fen : load_fens(set.file)) {
+                ASSERT_TRUE(set_fen(board, fen.c_str(), set.chess960)) << fen;
+                walk_from(board, promotions, 2,
+                          fen + (promotions == ALL_PROMOTIONS ? " (all promotions)" : ""), visit);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
     }
 }
 
