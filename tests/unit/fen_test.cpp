@@ -383,3 +383,68 @@ TEST(Fen, SettingUpAgainDropsTheHistory) {
     EXPECT_EQ(std::memcmp(&board, &before, sizeof(Board)), 0);
     EXPECT_EQ(board.st, board.states + 1);
 }
+
+// The castling field by the Chess960 rules: Shredder-FEN's rook files and
+// X-FEN's KQkq (the outermost rook on that side) in any order, for any
+// first rank with the king between the rooks, each side's on its own; and
+// what either form may not name. Each right's rook is given as "-" where
+// the right is not held: White short, White long, Black short, Black long.
+TEST(Fen, Chess960CastlingFields) {
+    const char* const Q_R_K = "qrknbrnb/pppppppp/8/8/8/8/PPPPPPPP/QRKNBRNB w ";
+    const char* const TWO_ROOKS = "3k4/8/8/8/8/8/8/3K1R1R w ";
+    const struct {
+        std::string fen;
+        bool chess960;
+        const char* rooks;  // or, for a refused text, the reason
+    } cases[] = {
+        {Q_R_K + std::string("FBfb - 0 1"), true, "f1 b1 f8 b8"},
+        {Q_R_K + std::string("KQkq - 0 1"), true, "f1 b1 f8 b8"},
+        {Q_R_K + std::string("bBfF - 0 1"), true, "f1 b1 f8 b8"},
+        {Q_R_K + std::string("Kq - 0 1"), true, "f1 - - b8"},
+        {Q_R_K + std::string("- - 0 1"), true, "- - - -"},
+        {"qrknbrnb/pppppppp/8/8/8/8/PPPPPPPP/QRKNBRNB w", true, "- - - -"},  // the field left out
+        {"rkrbbnnq/pppppppp/8/8/8/8/PPPPPPPP/QNNBBRKR w HFca - 0 1", true, "h1 f1 c8 a8"},
+        {START_FEN, true, "h1 a1 h8 a8"},
+        {TWO_ROOKS + std::string("K - 0 1"), true, "h1 - - -"},
+        {TWO_ROOKS + std::string("F - 0 1"), true, "f1 - - -"},
+        {TWO_ROOKS + std::string("FH - 0 1"), true, "two castling rooks on one side of the king"},
+        {TWO_ROOKS + std::string("KH - 0 1"), true, "two castling rooks on one side of the king"},
+        {TWO_ROOKS + std::string("Q - 0 1"), true, "castling letter without its rook"},
+        {Q_R_K + std::string("G - 0 1"), true, "castling letter without its rook"},
+        {Q_R_K + std::string("C - 0 1"), true, "castling letter without its rook"},     // the king's file
+        {"4k3/8/8/8/8/8/8/r3K2R w A - 0 1", true, "castling letter without its rook"},  // the other's rook
+        {"4k3/8/8/8/8/8/4K3/R6R w K - 0 1", true, "castling king not on its first rank"},
+        {"r6r/4k3/8/8/8/8/8/4K3 w q - 0 1", true, "castling king not on its first rank"},
+        {Q_R_K + std::string("KQkqK - 0 1"), true, "bad castling field"},
+        {Q_R_K + std::string("KX - 0 1"), true, "bad castling field"},
+        {Q_R_K + std::string("K- - 0 1"), true, "bad castling field"},
+        {Q_R_K + std::string("1 - 0 1"), true, "bad castling field"},
+        // without the option: today's reading, file letters refused, KQkq
+        // held only by kings and rooks on their standard squares
+        {Q_R_K + std::string("FBfb - 0 1"), false, "bad castling field"},
+        {Q_R_K + std::string("KQkq - 0 1"), false, "- - - -"},
+    };
+    ASSERT_TRUE(set_from(board, START_FEN));
+    std::memcpy(&before, &board, sizeof(Board));
+    for (const auto& c : cases) {
+        const char* fen = c.fen.c_str();
+        bool accepted = set_fen(board, exact_copy(fen).get(), c.chess960);
+        const char* problem = fen_problem(exact_copy(fen).get(), c.chess960);
+        if (!accepted) {
+            EXPECT_STREQ(problem, c.rooks) << fen;
+            EXPECT_EQ(std::memcmp(&board, &before, sizeof(Board)), 0) << fen << " changed the board";
+            continue;
+        }
+        EXPECT_EQ(problem, nullptr) << fen;
+        std::string rooks;
+        for (int i = 0; i < 4; ++i) {
+            if (i) rooks += ' ';
+            rooks += board.st->crights & (1u << i) ? names(bit[board.rules.castling[i].rook_from]) : "-";
+        }
+        EXPECT_EQ(rooks, c.rooks) << fen;
+        EXPECT_EQ(board.rules.chess960, c.chess960) << fen;
+        expect_consistent(board, fen);
+        std::memcpy(&board, &before, sizeof(Board));
+        board.st = board.states;
+    }
+}

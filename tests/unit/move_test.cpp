@@ -72,6 +72,9 @@ TEST(Move, BothNotations) {
         {with_check(mv("e8", "c8", KING), CHECK_DISCOVERED), "e8c8", "OOO+"},
         {mv("e1", "f1", KING), "e1f1", "Ke1f1"},
         {mv("h1", "h8", ROOK, ROOK), "h1h8", "Rh1xh8"},
+        // Chess960: the king takes its rook, on the wire; OO and OOO to read
+        {mv("b1", "a1", KING, NO_PIECE, KING_TAKES_ROOK), "b1a1", "OOO"},
+        {with_check(mv("f1", "g1", KING, NO_PIECE, KING_TAKES_ROOK), CHECK_DIRECT), "f1g1", "OO+"},
         // the null move: a promotion field of 0 reads as the pawn letter
         {MOVE_NONE, "a1a1p", nullptr},
     };
@@ -116,6 +119,10 @@ TEST(Move, ReadingCoordinateNotation) {
         {PROMOTING, "e1c1", mv("e1", "c1", KING)},
         {PROMOTING, "h1h8", mv("h1", "h8", ROOK, ROOK)},
         {PROMOTING, "a1a8", mv("a1", "a8", ROOK)},
+        // the king onto its own rook is the Chess960 castling; onto the other's, a capture
+        {PROMOTING, "e1h1", mv("e1", "h1", KING, NO_PIECE, KING_TAKES_ROOK)},
+        {PROMOTING, "e8h8", mv("e8", "h8", KING, NO_PIECE, KING_TAKES_ROOK)},
+        {"4k3/8/8/8/8/8/8/4Kr2 w - - 0 1", "e1f1", mv("e1", "f1", KING, ROOK)},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen)) << c.fen;
@@ -131,17 +138,27 @@ TEST(Move, ReadingCoordinateNotation) {
 
 // Every legal move, written in coordinate notation, reads back as itself:
 // the protocol's bestmove and position commands rely on the round trip.
+// The Chess960 positions castle with the rook next to the king, beyond
+// the king's destination and on it.
 TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
-    const char* const fens[] = {
-        START_FEN,
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
-        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-        "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
-        "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",
+    const struct {
+        const char* fen;
+        bool chess960;
+    } positions[] = {
+        {START_FEN, false},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", false},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", false},
+        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", false},
+        {"r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1", false},
+        {"8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1", false},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", true},
+        {"r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1", true},
+        {"r5kr/8/8/8/8/8/8/RK5R b HAha - 0 1", true},
+        {"1r2k1r1/8/8/8/8/8/8/2RK1R2 w CFbg - 0 1", true},
+        {"1r2k1r1/8/8/8/8/8/8/2RK1R2 b CFbg - 0 1", true},
     };
-    for (const char* fen : fens) {
-        ASSERT_TRUE(set_fen(board, fen)) << fen;
+    for (const auto& [fen, chess960] : positions) {
+        ASSERT_TRUE(set_fen(board, fen, chess960)) << fen;
         Move list[MAX_MOVES];
         Move* end = gen_moves(board, list, ALL_PROMOTIONS);
         ASSERT_GT(end - list, 0) << fen;

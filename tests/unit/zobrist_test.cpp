@@ -70,6 +70,11 @@ TEST(Zobrist, TablesAreDrawnInTheirFixedOrder) {
                     << "colour " << c << " kind " << k << " square " << s;
     for (int j = 0; j < 16; ++j) EXPECT_EQ(zobrist_castling[j], draw[769 + j]) << j;
     for (int j = 0; j < 64; ++j) EXPECT_EQ(zobrist_ep[j], draw[785 + j]) << j;
+    // then the Chess960 rooks' files, 0 on the standard ones
+    std::vector<uint64_t> more = reference_draws(849 + 32);
+    for (int j = 0; j < 4; ++j)
+        for (int f = 0; f < 8; ++f)
+            EXPECT_EQ(zobrist_rook_file[j][f], f == (j % 2 ? 0 : 7) ? 0 : more[849 + 8 * j + f]) << j << f;
 
     // a repeated or zero key would make two positions collide for sure
     std::sort(draw.begin(), draw.end());
@@ -117,4 +122,36 @@ TEST(Zobrist, RightsAndEnPassantOnlyEnterTheTableKey) {
     }
     std::sort(table_keys.begin(), table_keys.end());
     EXPECT_EQ(std::adjacent_find(table_keys.begin(), table_keys.end()), table_keys.end());
+}
+
+// Chess960 rights enter the table key by their rooks' files: the standard
+// files keep the standard keys, so the standard position has one key by
+// either rules and in either castling notation, while one placement with
+// the right of its inner or its outer rook gives two keys.
+TEST(Zobrist, Chess960RightsAreKeyedByTheirRooksFiles) {
+    const struct {
+        const char* fen;
+        bool chess960;
+        int key;  // cases with one number share one key, and only those
+    } cases[] = {
+        {START_FEN, false, 0},
+        {START_FEN, true, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1", true, 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAh - 0 1", true, 1},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk - 0 1", false, 1},
+        {"3k4/8/8/8/8/8/8/3K1R1R w F - 0 1", true, 2},
+        {"3k4/8/8/8/8/8/8/3K1R1R w H - 0 1", true, 3},
+        {"3k4/8/8/8/8/8/8/3K1R1R w K - 0 1", true, 3},
+        {"3k4/8/8/8/8/8/8/3K1R1R w - - 0 1", true, 4},
+        {"3k4/8/8/8/8/8/8/3K1R1R w K - 0 1", false, 4},  // no right by the standard rules
+    };
+    std::vector<uint64_t> keys(5, 0);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(set_fen(board, c.fen, c.chess960)) << c.fen;
+        uint64_t key = hash_key(board);
+        if (!keys[c.key]) keys[c.key] = key;
+        EXPECT_EQ(key, keys[c.key]) << c.fen << (c.chess960 ? " (Chess960)" : "");
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
 }
