@@ -5,13 +5,16 @@
 //   node tools/match/match.js                  every pairing of pairings.js
 //   node tools/match/match.js --pairing TEXT   the pairings whose name has TEXT
 //   node tools/match/match.js [--games N] [--tc [MOVES/]BASE+INC] [--plies N]
+//        [--chess960 SEED [--double]]
 //        [--name1 NAME] [--option1 NAME=VALUE]... [--ponder1]
 //        [--name2 NAME] [--option2 NAME=VALUE]... [--ponder2]
 //        'ENGINE COMMAND 1' 'ENGINE COMMAND 2'
 //
 // --tc is in seconds (default 1+0.01), MOVES/ before it a repeating control
 // (40/4 gives 4 s for every 40 moves); --games is rounded up to pairs, one
-// opening each, colours swapped.
+// opening each, colours swapped. --chess960 plays Chess960 starts drawn
+// from SEED instead of the openings (--double: each side its own first
+// rank), with UCI_Chess960 set on both engines.
 // Prints each game, the score and every failure with the game's moves and
 // the engine's last lines; the status is 1 when anything failed.
 import { parseArgs } from 'node:util';
@@ -21,6 +24,7 @@ import { ready_engine, quit_engine, kill_engine } from './engine.js';
 import { play_game } from './game.js';
 import { parse_opening } from './referee.js';
 import { PAIRINGS, PLY_CAP } from './pairings.js';
+import { chess960_openings } from './chess960.js';
 
 const OPENINGS_FILE = fileURLToPath(new URL('openings.txt', import.meta.url));
 
@@ -50,9 +54,11 @@ function report_failure(log, where, engine, failure, moves) {
     return `${where}: ${engine.name}: ${failure}`;
 }
 
-// Plays one pairing; returns its failures, one line each.
+// Plays one pairing; returns its failures, one line each. A Chess960
+// pairing (p.chess960: {seed, double}) draws its openings from its seed.
 export async function run_pairing(p, openings, log = console.log) {
     const games = p.openings.length * 2;
+    if (p.chess960) openings = chess960_openings(p.chess960, Math.max(...p.openings) + 1);
     log(`== ${p.name}: ${p.a.name} vs ${p.b.name}, ${tc_text(p.tc)}, ${games} games`);
     const failures = [];
     const players = [{ config: p.a }, { config: p.b }];
@@ -77,7 +83,7 @@ export async function run_pairing(p, openings, log = console.log) {
         const a_points = r.result === '1/2-1/2' ? 0.5 : (r.result === '1-0') === a_white ? 1 : 0;
         score[a_points === 1 ? 'win' : a_points === 0 ? 'loss' : 'draw']++;
         log(`game ${i + 1}  ${sides.white.config.name} - ${sides.black.config.name}  ${r.result}  ${r.reason}` +
-            `  (opening ${p.openings[i >> 1] + 1}, ${r.plies} plies, clocks ${Math.floor(r.clock.white)}/${Math.floor(r.clock.black)} ms)`);
+            `  (opening ${opening.name ?? p.openings[i >> 1] + 1}, ${r.plies} plies, clocks ${Math.floor(r.clock.white)}/${Math.floor(r.clock.black)} ms)`);
         if (r.failure) {
             const culprit = sides[r.culprit];
             failures.push(report_failure(log, `"${p.name}", game ${i + 1} (${culprit.config.name} as ${r.culprit})`,
@@ -103,12 +109,16 @@ function pairing_from_args(values, commands) {
     const options = list => (list ?? []).map(o => [o.slice(0, o.indexOf('=')), o.slice(o.indexOf('=') + 1)]);
     const names = [values.name1 ?? commands[0], values.name2 ?? commands[1]];
     if (names[0] === names[1]) names.forEach((n, i) => { names[i] = `${n} (${i + 1})`; });
-    const engine = i => ({ name: names[i], cmd: commands[i], options: options(values[`option${i + 1}`]), ponder: values[`ponder${i + 1}`] });
+    const chess960 = values.chess960 !== undefined;
+    if (chess960 && !Number.isInteger(Number(values.chess960))) return undefined;
+    const more = chess960 ? [['UCI_Chess960', 'true']] : [];
+    const engine = i => ({ name: names[i], cmd: commands[i], options: [...more, ...options(values[`option${i + 1}`])], ponder: values[`ponder${i + 1}`] });
     const pairs = Math.ceil(Number(values.games) / 2);
     return {
         name: 'match', a: engine(0), b: engine(1),
         tc: { base: base * 1000, inc: inc * 1000, ...(moves !== undefined && { moves: Number(moves) }) },
         plies: Number(values.plies), openings: Array.from({ length: pairs }, (_, k) => k),
+        ...(chess960 && { chess960: { seed: Number(values.chess960), double: values.double } }),
     };
 }
 
@@ -118,6 +128,7 @@ async function main() {
         options: {
             pairing: { type: 'string' }, games: { type: 'string', default: '4' }, tc: { type: 'string', default: '1+0.01' },
             plies: { type: 'string', default: String(PLY_CAP) },
+            chess960: { type: 'string' }, double: { type: 'boolean', default: false },
             name1: { type: 'string' }, name2: { type: 'string' },
             option1: { type: 'string', multiple: true }, option2: { type: 'string', multiple: true },
             ponder1: { type: 'boolean', default: false }, ponder2: { type: 'boolean', default: false },
@@ -127,8 +138,8 @@ async function main() {
     let pairings = PAIRINGS.filter(p => p.name.includes(values.pairing ?? ''));
     if (positionals.length) {
         const p = pairing_from_args(values, positionals);
-        if (!p) { console.error('match: give two engine commands, --tc [MOVES/]BASE+INC in seconds, --games N'); return 2; }
-        p.openings = p.openings.map(k => k % openings.length);
+        if (!p) { console.error('match: give two engine commands, --tc [MOVES/]BASE+INC in seconds, --games N, --chess960 SEED'); return 2; }
+        if (!p.chess960) p.openings = p.openings.map(k => k % openings.length);
         pairings = [p];
     }
     if (!pairings.length) { console.error(`match: no pairing named like "${values.pairing}"`); return 2; }

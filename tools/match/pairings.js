@@ -5,7 +5,8 @@
 // the runner send "go ponder" on the side's expected reply and then
 // "ponderhit" or "stop" as a match manager does (set the Ponder option as
 // well), `env` extra environment variables. `openings` are indexes into
-// openings.txt, each played twice with colours swapped. A `tc` is {base,
+// openings.txt, each played twice with colours swapped (with `chess960`,
+// {seed, double}, into the starts chess960.js draws from it). A `tc` is {base,
 // inc} in ms, with `moves` a repeating control: base again every that many
 // moves, and movestogo on each go.
 const RELEASE = process.env.RELEASE ?? 'build/release';
@@ -32,6 +33,10 @@ const threaded = side('korvale-tsan-threads2', `${TSAN}/korvale`, {
     env: { TSAN_OPTIONS: 'halt_on_error=1' },
 });
 
+// Chess960 and Double Chess960, from first ranks drawn from a seed: the
+// option on both sides, castling on the wire as the king taking its rook
+const chess960 = s => ({ ...s, name: `${s.name}-960`, options: [...s.options, ['UCI_Chess960', 'true']] });
+
 export const PAIRINGS = [
     { name: 'release 1+0.01', a: korvale, b: korvale64, tc: { base: 1000, inc: 10 }, openings: [0, 1] },
     { name: 'release sudden death', a: korvale, b: korvale64, tc: { base: 1500, inc: 0 }, openings: [2, 3] },
@@ -47,4 +52,8 @@ export const PAIRINGS = [
     // controls a side, the last moves before each on what is left
     { name: 'repeating 40/4', a: korvale, b: korvale64, tc: { base: 4000, inc: 0, moves: 40 }, openings: [2], plies: 240 },
     { name: 'threads 2 under tsan 1+0.01', a: threaded, b: korvale, tc: { base: 1000, inc: 10 }, openings: [6, 7] },
+    { name: 'chess960 1+0.01', a: chess960(korvale), b: chess960(korvale64), tc: { base: 1000, inc: 10 },
+        chess960: { seed: 960 }, openings: [0, 1] },
+    { name: 'double chess960 1+0.01', a: chess960(korvale64), b: chess960(korvale), tc: { base: 1000, inc: 10 },
+        chess960: { seed: 1960, double: true }, openings: [0, 1] },
 ];

@@ -7,14 +7,24 @@ import { parseUci } from 'chessops/util';
 // Coordinate notation as UCI has it: lowercase promotion letter, nothing else.
 const UCI_MOVE = /^[a-h][1-8][a-h][1-8][nbrq]?$/;
 
+// A position of a Chess960 game. The library's castling rules are
+// Chess960's already (the standard game is one of its starts); what
+// differs is the notation: UCI writes a Chess960 castling as the king
+// taking its own rook. The library's copies of a position keep its class.
+export class Chess960 extends Chess {}
+
 // The move named by `text` if it is legal in `pos`, else undefined.
 export function legal_move(pos, text) {
     if (!UCI_MOVE.test(text)) return undefined;
     const move = parseUci(text);
     if (!pos.isLegal(move)) return undefined;
-    // the library also takes "king captures own rook" for castling; in
-    // standard chess UCI names the king's two-square step only
-    if (castlingSide(pos, move) && Math.abs(move.to - move.from) !== 2) return undefined;
+    // the library takes a castling both as the king's two-square step and
+    // as the king taking its own rook: UCI names it the first way in
+    // standard chess and the second in Chess960
+    if (castlingSide(pos, move)) {
+        const takes_rook = pos.board[pos.turn].has(move.to);
+        if (pos instanceof Chess960 ? !takes_rook : Math.abs(move.to - move.from) !== 2) return undefined;
+    }
     return move;
 }
 
@@ -31,9 +41,10 @@ export function first_illegal(pos, texts) {
 }
 
 // An opening as the runner's list writes it: "startpos [moves ...]" or
-// "fen F [moves ...]", the arguments of a UCI position command. Returns
+// "fen F [moves ...]", the arguments of a UCI position command; with
+// chess960 a FEN's castling field may name the rooks' files. Returns
 // {start, pos, moves} or {error}.
-export function parse_opening(line) {
+export function parse_opening(line, chess960 = false) {
     const words = line.trim().split(/\s+/);
     const at = words.indexOf('moves');
     const head = at < 0 ? words : words.slice(0, at);
@@ -44,7 +55,7 @@ export function parse_opening(line) {
     else return { error: `not "startpos" or "fen" with six fields: ${line}` };
     const setup = parseFen(fen);
     if (setup.isErr) return { error: `bad fen: ${fen}` };
-    const pos = Chess.fromSetup(setup.value);
+    const pos = (chess960 ? Chess960 : Chess).fromSetup(setup.value);
     if (pos.isErr) return { error: `impossible position: ${fen}` };
     const bad = first_illegal(pos.value, moves);
     if (bad >= 0) return { error: `illegal opening move ${moves[bad]}: ${line}` };

@@ -5,10 +5,11 @@ import { createInterface } from 'node:readline';
 import { Chess } from 'chessops/chess';
 import { parseFen, INITIAL_FEN } from 'chessops/fen';
 import { makeUci } from 'chessops/util';
-import { legal_move } from '../referee.js';
+import { legal_move, Chess960 } from '../referee.js';
 
 const mode = process.argv[2] ?? 'good';
 let pos = Chess.default();
+let chess960 = false; // UCI_Chess960: castling as the king taking its rook
 let moves_played = 0;
 let waiting = null; // a search that answers on "stop" (or "ponderhit")
 
@@ -31,7 +32,7 @@ function first_move(p, last = false) {
 function set_position(words) {
     const at = words.indexOf('moves');
     const fen = words[1] === 'fen' ? words.slice(2, at < 0 ? undefined : at).join(' ') : INITIAL_FEN;
-    pos = Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
+    pos = (chess960 ? Chess960 : Chess).fromSetup(parseFen(fen).unwrap()).unwrap();
     for (const m of at < 0 ? [] : words.slice(at + 1)) pos.play(legal_move(pos, m));
 }
 
@@ -56,7 +57,11 @@ function answer() {
 createInterface({ input: process.stdin }).on('line', line => {
     const words = line.trim().split(/\s+/);
     switch (words[0]) {
-    case 'uci': say('id name fake\noption name Hash type spin default 1 min 1 max 16\nuciok'); break;
+    case 'uci':
+        say('id name fake\noption name Hash type spin default 1 min 1 max 16');
+        say('option name UCI_Chess960 type check default false\nuciok');
+        break;
+    case 'setoption': if (words[2] === 'UCI_Chess960') chess960 = words[4] === 'true'; break;
     case 'isready': say('readyok'); break;
     case 'position': set_position(words); break;
     case 'go': {

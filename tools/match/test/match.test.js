@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { parse_opening, legal_move, new_game, play, game_end } from '../referee.js';
+import { seeded_random, first_rank, start_fen, chess960_openings } from '../chess960.js';
 import { check_info } from '../game.js';
 import { run_pairing, read_openings } from '../match.js';
 
@@ -37,6 +38,43 @@ test('the referee takes only legal moves in UCI notation', () => {
     ];
     for (const [opening, move, legal] of cases)
         assert.equal(legal_move(pos_of(opening), move) !== undefined, legal, `${move} in ${opening}`);
+});
+
+test('in Chess960 the referee takes castling as the king taking its rook, and only so', () => {
+    const pos_960 = line => new_game(parse_opening(line, true)).pos;
+    const cases = [
+        ['fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', 'e1h1', true],
+        ['fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', 'e1g1', false],
+        ['fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', 'e1f1', true],
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1', 'b1a1', true],  // the king to c1, the rook to d1
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1', 'b1h1', true],
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1', 'b1d1', false], // two squares, but no castling
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1', 'b1g1', false],
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1', 'b1c1', true],  // a king's step
+        ['fen 4k3/8/8/8/8/8/8/rR1K4 w B - 0 1', 'd1b1', false],   // the rank opens onto c1
+        ['fen r5kr/8/8/8/8/8/8/RK5R w HAha - 0 1 moves b1h1', 'g8h8', true],
+    ];
+    for (const [opening, move, legal] of cases)
+        assert.equal(legal_move(pos_960(opening), move) !== undefined, legal, `${move} in ${opening}`);
+    // the library's copies stay Chess960 positions
+    assert.notEqual(legal_move(pos_960(cases[0][0]).clone(), 'e1h1'), undefined);
+});
+
+test('Chess960 starts are drawn from their seed, with bishops on both colours and the king between the rooks', () => {
+    for (let seed = 0; seed < 200; seed++) {
+        const rank = first_rank(seeded_random(seed));
+        assert.equal([...rank].sort().join(''), 'bbknnqrr', rank);
+        assert.notEqual(rank.indexOf('b') % 2, rank.lastIndexOf('b') % 2, rank);
+        assert.ok(rank.indexOf('r') < rank.indexOf('k') && rank.indexOf('k') < rank.lastIndexOf('r'), rank);
+    }
+    assert.equal(start_fen('qbbrknnr', 'rnnbkrbq'), 'rnnbkrbq/pppppppp/8/8/8/8/PPPPPPPP/QBBRKNNR w HDfa - 0 1');
+    const names = o => o.map(x => x.name);
+    assert.deepEqual(names(chess960_openings({ seed: 7 }, 3)), names(chess960_openings({ seed: 7 }, 3)));
+    assert.notDeepEqual(names(chess960_openings({ seed: 7 }, 3)), names(chess960_openings({ seed: 8 }, 3)));
+    for (const o of chess960_openings({ seed: 7, double: true }, 3)) {
+        const [white, black] = o.name.split('/');
+        assert.notEqual(white.toLowerCase(), black, o.name);
+    }
 });
 
 test('openings that are not positions are refused', () => {
@@ -137,6 +175,17 @@ test('every kind of fault fails its game, with the moves and the last lines', as
         assert.match(out, /FAILED .*\n {2}position startpos moves e2e4 c7c5 .*\n {2}go (ponder )?wtime/, out);
         assert.match(out, /last lines of /, out);
     }
+});
+
+test('a Chess960 pairing sets the option and plays from its starts', async () => {
+    const out = [];
+    const with960 = name => side(name, 'good', { options: [['UCI_Chess960', 'true']] });
+    const pairing = { name: '960', a: with960('one'), b: with960('two'), tc: { base: 300, inc: 0 },
+        chess960: { seed: 3, double: true }, openings: [0], plies: 12 };
+    const failures = await run_pairing(pairing, OPENINGS, line => out.push(line));
+    assert.deepEqual(failures, [], out.join('\n'));
+    const start = chess960_openings({ seed: 3, double: true }, 1)[0].name;
+    assert.equal(out.filter(l => l.includes(`(opening ${start},`)).length, 2, out.join('\n'));
 });
 
 test('the program names a missing option and exits 1 on a failure', () => {
