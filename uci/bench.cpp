@@ -37,8 +37,6 @@ uint64_t bench() {
     // without info depth and currmove lines and with one-move pvs, whatever
     // the option says; the output stays so for the session that follows
     verbose = false;
-    // the searches must not read input: the total may not depend on it
-    input_polling = false;
     uint64_t total = 0;
     for (const BenchPosition* p = bench_positions; p->fen[0]; ++p) {
         printf("fen: %s, depth: %d\n", p->fen, p->depth);
@@ -48,7 +46,6 @@ uint64_t bench() {
         total += nodes_total(main_worker);
         hash_clear();
     }
-    input_polling = true;
     hash_free();
     return total;
 }

@@ -4,17 +4,12 @@
 #include <cstring>
 
 #include "board/move.h"
-#include "platform/platform.h"
-#include "search/limits.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "uci/input.h"
 #include "uci/options.h"
 #include "uci/uci.h"
-
-// The ponder search under way, and the budget it gets at ponderhit.
-static bool pondering = false;
-static int32_t ponder_budget = 0;
 
 int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     int64_t time = turn == WHITE ? limits.wtime : limits.btime;
@@ -28,18 +23,18 @@ int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
 }
 
-int32_t limit_from(int32_t elapsed, int32_t budget) {
-    if (budget <= 0) return budget;
-    int64_t limit = int64_t(elapsed) + budget;
-    return int32_t(limit > INT32_MAX ? INT32_MAX : limit);
-}
-
 bool ensure_table() {
     int mb = hash_megabytes(option_get("Hash"));
     if (mb && hash_resize(uint64_t(mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
         hash_resize(bytes);
     return tt.count != 0;
+}
+
+int ensure_threads() {
+    int ready = threads_resize(parse_int(option_get("Threads")));
+    hash_track(ready <= 1);
+    return ready;
 }
 
 // The next space-separated word at cursor, terminated in place; nullptr at the end.
@@ -105,23 +100,18 @@ void parse_go(char* rest) {
 
     int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
     int lines = parse_int(option_get("MultiPV"));
-    // Threads takes effect here: its records are made, or given back
+    // the threads' records were made when Threads was set, unless the memory ran out
     int threads = parse_int(option_get("Threads"));
-    int ready = threads_resize(threads);
+    int ready = ensure_threads();
     if (ready < threads) printf("parse_go(): no memory for %d threads, searching with %d\n", threads, ready);
-    searching = true;
-    stop_received = false;
     // pondering, the clock waits for ponderhit; depth and nodes count throughout
-    pondering = ponder;
-    ponder_budget = budget;
+    input_search_begins(ponder, budget);
     Move reply = MOVE_NONE;
     Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply, ready);
     // infinite, or still pondering: the answer waits for stop (or ponderhit,
     // quit, the end of input), even when the search has ended by itself
-    while ((infinite || pondering) && !stop_received && !quit_pending)
-        if (!loop_step()) quit_pending = true;
-    pondering = false;
-    searching = false;
+    input_search_wait(infinite);
+    input_search_ends();
 
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
@@ -133,10 +123,7 @@ void parse_go(char* rest) {
     } else {
         printf("bestmove %s\n", text);
     }
-}
-
-void ponderhit_command() {
-    if (!pondering) return;
-    pondering = false;
-    time_limit = limit_from(now_ms() - start_time, ponder_budget);
+    // the helpers end their search while the answer is on its way; the next
+    // command may change what they search
+    helpers_wait();
 }

@@ -7,6 +7,7 @@
 
 #include "search/search.h"
 #include "search/tt.h"
+#include "uci/go.h"
 
 OptionEntry option_table[] = {
     {"Hash", "32", "spin", "min 1 max 8192", nullptr},
@@ -140,4 +141,6 @@ void setoption_command(char* rest) {
     }
     if (!option_set(name, value)) return;
     if (!strcmp(name, "Verbose")) verbose = check_is_on(option_get(name));
+    // the threads start now, not on the first search's clock
+    if (!strcmp(name, "Threads")) ensure_threads();
 }
