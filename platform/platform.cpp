@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -10,9 +11,13 @@
 #undef _WIN32_WINNT
 #define _WIN32_WINNT 0x0600
 #endif
+#include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -24,6 +29,57 @@ int32_t now_ms() {
     static const clock::time_point origin = clock::now();
     return int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - origin).count());
 }
+
+#ifdef _WIN32
+void input_wait() {}
+
+long input_read(char* buffer, size_t size) {
+    // the C library's text mode turns CR LF into LF, as stdio does
+    int n = _read(0, buffer, unsigned(size < 65536 ? size : 65536));
+    return n > 0 ? n : -1;
+}
+
+bool input_waiting() { return false; }
+
+int processor_count() {
+    DWORD_PTR process, system;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || !process) return 1;
+    int count = 0;
+    for (; process; process &= process - 1) ++count;
+    return count;
+}
+#else
+void input_wait() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool input_waiting() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // an error or a hang-up counts: the read then sees the end of input
+    return poll(&p, 1, 0) != 0;
+}
+
+long input_read(char* buffer, size_t size) {
+    if (!input_waiting()) return 0;
+    // no more than is there, so that the read cannot wait; a count of 0 with
+    // something to read is the end of input, which a read of 1 then sees
+    int available = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available < 1) available = 1;
+    ssize_t n = read(STDIN_FILENO, buffer, size < size_t(available) ? size : size_t(available));
+    return n > 0 ? long(n) : -1;
+}
+
+int processor_count() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
+}
+#endif
 
 #ifdef _WIN32
 // The C library writes a line end as CR LF on Windows; so does this. A line
@@ -119,6 +175,7 @@ static CONDITION_VARIABLE* slim_condition(Condition& c) {
 }
 
 void lock_take(Lock& l) { AcquireSRWLockExclusive(slim_lock(l)); }
+bool lock_try(Lock& l) { return TryAcquireSRWLockExclusive(slim_lock(l)) != 0; }
 void lock_give(Lock& l) { ReleaseSRWLockExclusive(slim_lock(l)); }
 void condition_wait(Condition& c, Lock& l) {
     SleepConditionVariableSRW(slim_condition(c), slim_lock(l), INFINITE, 0);
@@ -173,6 +230,7 @@ void thread_favour_wakeup() {}
 #endif
 
 void lock_take(Lock& l) { pthread_mutex_lock(&l.mutex); }
+bool lock_try(Lock& l) { return pthread_mutex_trylock(&l.mutex) == 0; }
 void lock_give(Lock& l) { pthread_mutex_unlock(&l.mutex); }
 void condition_wait(Condition& c, Lock& l) { pthread_cond_wait(&c.cond, &l.mutex); }
 void condition_wake_all(Condition& c) { pthread_cond_broadcast(&c.cond); }

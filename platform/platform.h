@@ -22,6 +22,23 @@ inline void prefetch_line(const void* p) {
 
 // Milliseconds since the first call; steady, never goes back.
 int32_t now_ms();
+// Standard input, read in pieces by whichever thread holds the engine's
+// lock for it (uci/input.cpp).
+//
+// Waits until standard input holds something to read, or has ended; where
+// the read itself waits (Windows), returns at once.
+void input_wait();
+// Reads up to size bytes of what standard input holds into buffer, and
+// returns the count: where input_wait waits, without waiting, 0 when
+// nothing has come. -1 at the end of input or on an error.
+long input_read(char* buffer, size_t size);
+// Whether standard input holds something not yet read, or has ended, asked
+// without waiting; always false where the system cannot tell (Windows,
+// whose pipes do not answer under wine).
+bool input_waiting();
+// The processors this process may run on.
+int processor_count();
+
 // Writes length characters of text and a line end to standard output with
 // one call to the system, past stdio and its lock: for a thread that must
 // answer at once although a thread that holds that lock may be waiting for
@@ -92,6 +109,8 @@ struct Condition {
 #endif
 };
 void lock_take(Lock& l);
+// Takes l if no thread holds it; false, without waiting, otherwise.
+bool lock_try(Lock& l);
 void lock_give(Lock& l);
 // Gives l back, waits for a wake_all of c, and takes l again.
 void condition_wait(Condition& c, Lock& l);

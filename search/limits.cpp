@@ -7,6 +7,7 @@ std::atomic<bool> search_stop{false};
 uint64_t node_limit = 0;
 std::atomic<int32_t> time_limit{0};
 int32_t start_time = 0;
+void (*search_input_check)() = nullptr;
 
 // The requests not yet carried out, under asks_lock; asked tells the main
 // thread's check, without the lock, that there is one.
@@ -91,4 +92,5 @@ void stop_test(Worker& w) {
         // processor far longer than a limit allows
         search_stop = true;
     }
+    if (search_input_check) search_input_check();
 }

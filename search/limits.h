@@ -43,6 +43,11 @@ void search_asks_clear();
 // wait for the main thread's next check, as on one thread. Off at first.
 void search_asks_direct(bool on);
 
+// Called at every search thread's check while set (nullptr: never), after
+// the limits: lets a thread that has a processor take the input that has
+// come, for when the thread that reads it may wait long for one.
+extern void (*search_input_check)();
+
 // The check count_node makes every CHECK_NODES nodes.
 void stop_test(Worker& w);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/move.h"
+#include "platform/platform.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -34,6 +35,7 @@ bool ensure_table() {
 int ensure_threads() {
     int ready = threads_resize(parse_int(option_get("Threads")));
     hash_track(ready <= 1);
+    input_read_by_search(ready > processor_count());
     return ready;
 }
 

@@ -180,58 +180,90 @@ void input_search_ends() {
     lock_give(input_lock);
 }
 
-// Makes room for need characters in the line buffer, doubling it; false,
-// with the buffer unchanged, when no memory is left.
-static bool line_room(char*& line, size_t& size, size_t need) {
-    if (need <= size) return true;
-    size_t bigger = size ? 2 * size : LINE_SIZE;
-    if (bigger < size) return false;
-    char* grown = static_cast<char*>(realloc(line, bigger));
+// Standard input is read by whichever thread holds read_lock: the reading
+// thread, which waits for input without it, or, while more threads search
+// than there are processors, a search thread at its check, as the reading
+// thread may then wait long for a processor (every thread that computes
+// counts as much as it does). What is read is cut into lines here.
+static Lock read_lock;
+static char* read_line = nullptr;  // the line being read, grown to the longest and kept
+static size_t read_size = 0, read_length = 0;
+static bool read_dropped = false;  // no memory to hold the line: the rest is read and thrown away
+static bool read_ended = false;
+
+// Makes room in read_line for one more character and the terminator,
+// doubling it; false, with the line unchanged, when no memory is left.
+static bool read_room() {
+    if (read_length + 2 <= read_size) return true;
+    size_t bigger = read_size ? 2 * read_size : LINE_SIZE;
+    if (bigger < read_size) return false;
+    char* grown = static_cast<char*>(realloc(read_line, bigger));
     if (!grown) return false;
-    line = grown;
-    size = bigger;
+    read_line = grown;
+    read_size = bigger;
     return true;
 }
 
-// The reading thread: each line, read whole whatever its length, goes to
-// input_line until the input ends. The buffer grows to the longest line and
-// is kept for the next.
+// The line read is complete: to input_line.
+static void read_line_end() {
+    if (read_dropped) {
+        lock_take(input_lock);
+        say_no_memory();
+        lock_give(input_lock);
+    } else {
+        const char* text = "";
+        if (read_length) {
+            read_line[read_length] = '\0';
+            if (read_line[read_length - 1] == '\r')
+                read_line[read_length - 1] = '\0';  // interfaces that end lines with CR LF
+            text = read_line;
+        }
+        if (!input_line(text)) read_ended = true;
+    }
+    read_length = 0;
+    read_dropped = false;
+}
+
+// Reads what standard input holds and passes on each line it completes; at
+// the end of input, the last line if it has no newline, then the end.
+// Under read_lock.
+static void read_some() {
+    char piece[4096];
+    long n = input_read(piece, sizeof piece);
+    if (n < 0) {
+        if (read_length || read_dropped) read_line_end();
+        if (!read_ended) input_line("");  // the end of input, as an empty line
+        read_ended = true;
+    }
+    for (long i = 0; i < n && !read_ended; ++i) {
+        if (piece[i] == '\n') read_line_end();
+        else if (read_dropped) continue;
+        else if (read_room()) read_line[read_length++] = piece[i];
+        else read_dropped = true;
+    }
+}
+
+// The reading thread, until the input ends.
 static void read_lines(void*) {
     thread_favour_wakeup();
-    char* line = nullptr;
-    size_t size = 0;
-    for (;;) {
-        size_t n = 0;
-        bool dropped = false;  // no memory to hold the line: the rest is read and thrown away
-        int c;
-        while ((c = getc(stdin)) != EOF && c != '\n') {
-            if (dropped) continue;
-            if (!line_room(line, size, n + 2)) {
-                dropped = true;
-                continue;
-            }
-            line[n++] = char(c);
-        }
-        if (c == EOF && n == 0 && !dropped) {
-            input_line("");  // the end of input, as an empty line
-            break;
-        }
-        if (dropped) {
-            lock_take(input_lock);
-            say_no_memory();
-            lock_give(input_lock);
-            continue;
-        }
-        const char* text = "";
-        if (n) {
-            line[n] = '\0';
-            if (line[n - 1] == '\r') line[n - 1] = '\0';  // interfaces that end lines with CR LF
-            text = line;
-        }
-        if (!input_line(text)) break;
+    for (bool ended = false; !ended;) {
+        input_wait();
+        lock_take(read_lock);
+        if (!read_ended) read_some();
+        ended = read_ended;
+        lock_give(read_lock);
     }
-    free(line);
 }
+
+// A search thread's check: the input that has come, if no other thread is
+// reading it.
+static void search_reads() {
+    if (!input_waiting() || !lock_try(read_lock)) return;
+    if (!read_ended) read_some();
+    lock_give(read_lock);
+}
+
+void input_read_by_search(bool on) { search_input_check = on ? search_reads : nullptr; }
 
 bool input_start() {
     reader_started = thread_start(reader, read_lines, nullptr);

@@ -24,6 +24,9 @@ InputLine* input_next();
 // At the end of the run: the reading thread is waited for when the input
 // has ended, and left to the system otherwise.
 void input_finish();
+// on: the search threads read the input that has come at their checks as
+// well, for when there are more of them than processors; off at first.
+void input_read_by_search(bool on);
 
 // The go command's search, on the command loop's thread. It begins: the
 // lines from now on, and those queued behind the go, are served as during a
