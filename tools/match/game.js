@@ -65,7 +65,8 @@ function go_command(clock, tc, ponder) {
 }
 
 // Ends a ponder search that is no longer wanted; its answer must still be
-// legal in the position it pondered.
+// legal in the position it pondered, or the null move where that position
+// has no legal move (the expected reply mated or stalemated the engine).
 async function end_ponder(side) {
     const p = side.pondering;
     side.pondering = null;
@@ -73,6 +74,7 @@ async function end_ponder(side) {
     const answer = await read_answer(side.engine, p.pos, performance.now() + STOP_TIMEOUT_MS);
     if (answer.silent) return silence(side.engine, 'to "stop" while pondering');
     if (answer.failure) return answer.failure;
+    if (answer.move === '0000' && !p.pos.hasDests()) return undefined;
     if (!legal_move(p.pos, answer.move)) return `illegal move ${answer.move} after pondering`;
     return undefined;
 }
