@@ -1,6 +1,9 @@
 // The transposition table, built once per entry layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -14,6 +17,7 @@ constexpr bool WIDE = false;
 class TransTableTest : public ::testing::Test {
   protected:
     void TearDown() override {
+        threads_free();
         hash_free();
         hash_track(true);
     }
@@ -106,6 +110,44 @@ TEST_F(TransTableTest, TrackingOnAndOffKeepsWhatATableHolds) {
     hash_clear();
     EXPECT_FALSE(hash_probe(after, hit));
     EXPECT_FALSE(hash_probe(untracked, hit));
+}
+
+// With helpers, the passes over the table are shared among the threads, in
+// parts that do not divide it evenly: every slot must still be copied,
+// emptied or kept as on one thread.
+TEST_F(TransTableTest, PassesSharedAmongThreadsReachEverySlot) {
+    ASSERT_EQ(threads_resize(5), 5);
+    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
+    const uint64_t count = tt.count;
+    auto key = [](uint64_t i, uint64_t n) { return i | (i + 1) * n; };  // slot i, never key 0
+    auto zero = [](const HashEntry& e) {
+        static const HashEntry none{};
+        return !std::memcmp(&e, &none, sizeof e);
+    };
+    for (uint64_t i = 0; i < count; ++i) hash_store(key(i, count), 0, 1, BOUND_EXACT, 7, 0, 0);
+    hash_clear();  // the bits alone: the old bytes stay in the slots
+    for (uint64_t i = 1; i < count; i += 2) hash_store(key(i, count), 0, 2, BOUND_EXACT, 8, 0, 0);
+    hash_track(false);
+    HashHit hit{};
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i % 2) ASSERT_TRUE(hash_probe(key(i, count), hit) && hit.score == 8) << "slot " << i;
+        else ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i << " was not emptied";
+    }
+    ASSERT_TRUE(hash_resize(uint64_t(2) << 20));
+    for (uint64_t i = 0; i < tt.count; ++i) {
+        if (i < count && i % 2) ASSERT_TRUE(hash_probe(key(i, count), hit) && hit.score == 8) << "slot " << i;
+        else ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i;
+    }
+    hash_clear();
+    for (uint64_t i = 0; i < tt.count; ++i) ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i;
+
+    // tracked again, a grown table keeps what it held
+    hash_track(true);
+    for (uint64_t i = 1; i < tt.count; i += 2) hash_store(key(i, tt.count), 0, 3, BOUND_EXACT, 9, 0, 0);
+    const uint64_t old_count = tt.count;
+    ASSERT_TRUE(hash_resize(uint64_t(4) << 20));
+    for (uint64_t i = 0; i < tt.count; ++i)
+        ASSERT_EQ(hash_probe(key(i, old_count), hit), i < old_count && i % 2 == 1) << "slot " << i;
 }
 
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {
