@@ -9,14 +9,14 @@ std::atomic<int32_t> time_limit{0};
 int32_t start_time = 0;
 void (*search_input_check)() = nullptr;
 
-// The requests not yet carried out, under asks_lock; asked tells the main
-// thread's check, without the lock, that there is one.
+// The requests not yet carried out, under asks_lock; asks_pending tells the
+// main thread's check, without the lock, that there is one.
 static Lock asks_lock;
 static bool asks_direct = false;
 static bool stop_asked = false;
 static bool clock_asked = false;
 static int32_t clock_at = 0, clock_budget = 0;
-static std::atomic<bool> asked{false};
+static std::atomic<bool> asks_pending{false};
 
 int32_t limit_from(int32_t elapsed, int32_t budget) {
     if (budget <= 0) return budget;
@@ -33,13 +33,13 @@ static void asks_apply() {
         time_limit.store(limit_from(elapsed > 0 ? elapsed : 0, clock_budget), std::memory_order_relaxed);
         clock_asked = false;
     }
-    asked.store(false, std::memory_order_relaxed);
+    asks_pending.store(false, std::memory_order_relaxed);
 }
 
 // Carries out a request just recorded, now or at the main thread's next check.
 static void ask() {
     if (asks_direct) asks_apply();
-    else asked.store(true, std::memory_order_relaxed);
+    else asks_pending.store(true, std::memory_order_relaxed);
 }
 
 void search_ask_stop() {
@@ -61,7 +61,7 @@ void search_ask_clock(int32_t at_ms, int32_t budget) {
 void search_asks_clear() {
     lock_take(asks_lock);
     stop_asked = clock_asked = asks_direct = false;
-    asked.store(false, std::memory_order_relaxed);
+    asks_pending.store(false, std::memory_order_relaxed);
     lock_give(asks_lock);
 }
 
@@ -82,7 +82,7 @@ void stop_test(Worker& w) {
     if (w.id == 0) {
         if (node_limit && nodes_total(w) >= node_limit) search_stop = true;
         else if (time_is_up()) search_stop = true;
-        else if (asked.load(std::memory_order_relaxed)) {
+        else if (asks_pending.load(std::memory_order_relaxed)) {
             lock_take(asks_lock);
             asks_apply();
             lock_give(asks_lock);

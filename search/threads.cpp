@@ -36,7 +36,9 @@ static unsigned rounds_seen[MAX_THREADS - 1];
 // The helpers of the last search, set before they are woken and kept until
 // the next search: the threads' sums read it.
 static int helpers_running = 0;
-static Board helper_root;  // the search's root, which the main thread's board leaves at once
+static Board helper_root;                // the search's root, which the main thread's board leaves at once
+static Move helper_excluded[MAX_MOVES];  // the root moves the search leaves out
+static int helper_excluded_count = 0;
 static int helper_max_depth = 1;
 // The depth of the main thread's running iteration.
 static std::atomic<int> main_depth{1};
@@ -139,6 +141,8 @@ void worker_reset(Worker& w, const Board& root) {
 // has stopped returns at once.
 static void helper_search(Worker& w) {
     worker_reset(w, helper_root);
+    for (int i = 0; i < helper_excluded_count; ++i) w.root_excluded[i] = helper_excluded[i];
+    w.root_excluded_count = helper_excluded_count;
     for (int depth = 1 + (w.id & 1); !stopped() && depth <= helper_max_depth; ++depth) {
         int ahead = main_depth.load(std::memory_order_relaxed) + (w.id & 1);
         if (depth < ahead) depth = ahead < helper_max_depth ? ahead : helper_max_depth;
@@ -149,13 +153,15 @@ static void helper_search(Worker& w) {
     w.nodes_published.store(w.nodes, std::memory_order_relaxed);
 }
 
-int helpers_ready(const Board& root, int threads, int max_depth) {
+int helpers_ready(const Board& root, int threads, int max_depth, const Move* excluded, int excluded_count) {
     helpers_wait();
     int with_record = threads - 1 < helpers_made ? threads - 1 : helpers_made;
     if (with_record < 0) with_record = 0;
     helpers_running = with_record < threads_alive ? with_record : threads_alive;
     copy_board(helper_root, root);
     helper_max_depth = max_depth;
+    helper_excluded_count = excluded_count;
+    for (int i = 0; i < excluded_count; ++i) helper_excluded[i] = excluded[i];
     // each helper resets its own record once woken, in parallel; until then
     // its count must not be the last search's
     for (int k = 0; k < helpers_running; ++k) helpers[k]->nodes_published.store(0, std::memory_order_relaxed);

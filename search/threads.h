@@ -33,9 +33,11 @@ void threads_free();
 void worker_reset(Worker& w, const Board& root);
 
 // Readies up to threads - 1 helpers (those with a thread) for a search of
-// root up to max_depth. Returns the number of helpers with a record that
-// have no thread, as the system refused it (0 normally).
-int helpers_ready(const Board& root, int threads, int max_depth);
+// root up to max_depth that leaves out the excluded root moves. Returns
+// the number of helpers with a record that have no thread, as the system
+// refused it (0 normally).
+int helpers_ready(const Board& root, int threads, int max_depth, const Move* excluded = nullptr,
+                  int excluded_count = 0);
 // Wakes the helpers readied, each deepening from the main thread's
 // iteration of depth on until the search stops, and lets the input's
 // requests act on the search at once.

@@ -17,5 +17,8 @@ extern Board game_board;
 bool loop_step(char* line);
 // Whether the length characters at word are a command's name.
 bool is_command(const char* word, size_t length);
+// The legal move (underpromotions included) that the coordinate token of
+// len characters names in b, or MOVE_NONE.
+Move legal_move_named(Board& b, const char* token, size_t len);
 // Sets up game_board from the text after "position ".
 void position_command(const char* rest);
