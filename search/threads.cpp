@@ -181,20 +181,39 @@ void helpers_stop() {
     search_asks_direct(false);
 }
 
-// A job for every thread: its function and argument, and the parts.
+// A job shared among threads: its function and argument, and the parts.
 static void (*share_job)(int part, int parts, void* arg) = nullptr;
 static void* share_arg = nullptr;
 static int share_parts = 1;
 
 static void share_round(Worker& w) { share_job(w.id, share_parts, share_arg); }
 
-void threads_share(void (*job)(int part, int parts, void* arg), void* arg) {
+// A part for a thread started for the job alone.
+struct SharedPart {
+    Thread thread;
+    int part;
+};
+static void share_part(void* record) {
+    share_job(static_cast<SharedPart*>(record)->part, share_parts, share_arg);
+}
+
+void threads_share(void (*job)(int part, int parts, void* arg), void* arg, int parts) {
     helpers_wait();
+    parts = parts < 1 ? 1 : parts > MAX_THREADS ? MAX_THREADS : parts;
+    int on_helpers = parts - 1 < threads_alive ? parts - 1 : threads_alive;
     share_job = job;
     share_arg = arg;
-    share_parts = threads_alive + 1;
-    round_start(share_round, threads_alive);
-    job(0, share_parts, arg);
+    share_parts = parts;
+    round_start(share_round, on_helpers);
+    static SharedPart extra[MAX_THREADS];
+    int started = 0, more = parts - 1 - on_helpers;
+    for (; started < more; ++started) {
+        extra[started].part = on_helpers + 1 + started;
+        if (!thread_start(extra[started].thread, share_part, &extra[started])) break;
+    }
+    job(0, parts, arg);
+    for (int k = started; k < more; ++k) job(on_helpers + 1 + k, parts, arg);
+    for (int k = 0; k < started; ++k) thread_join(extra[k].thread);
     helpers_wait();
 }
 

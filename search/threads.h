@@ -52,10 +52,12 @@ void helpers_stop();
 // Before anything changes the table or the board a search stood on.
 void helpers_wait();
 
-// Runs job (part, parts, arg) on the calling thread as part 0 and on every
-// helper's thread as parts 1 and up, and returns once every part has
-// returned: work on the whole table, shared. Between searches only.
-void threads_share(void (*job)(int part, int parts, void* arg), void* arg);
+// Runs job (part, parts, arg) for parts 0 to parts - 1 (at least one
+// each): part 0 on the calling thread, then as many as there are on the
+// helpers' threads, the rest on threads started for this call (or here,
+// where the system refuses one). Returns once every part has returned:
+// work on the whole table, shared. Between searches only.
+void threads_share(void (*job)(int part, int parts, void* arg), void* arg, int parts);
 
 // The nodes of the search over all its threads: the main thread's own count
 // (main's) and the helpers' as they last published them (all of them once

@@ -68,6 +68,15 @@ static void pass_part(int part, int parts, void* arg) {
     for (char* c = begin + offset; c < end; c += PAGE_BYTES) *c = 0;
 }
 
+// The threads a pass over bytes of table takes: one per 32 MB, on as many
+// processors as there are. The system maps fresh memory fastest so, above
+// all where it must first fetch the memory itself (a virtual machine's).
+static int pass_threads(uint64_t bytes) {
+    uint64_t wanted = bytes >> 25;
+    uint64_t processors = uint64_t(processor_count());
+    return int(wanted < 1 ? 1 : wanted < processors ? wanted : processors);
+}
+
 bool hash_resize(uint64_t budget) {
     uint64_t old_count = tt.count;
     uint64_t count = hash_slots_for(budget);
@@ -85,7 +94,7 @@ bool hash_resize(uint64_t budget) {
     uint64_t kept = count < old_count ? count : old_count;
     std::memset(written, tt.tracked ? 0 : 0xFF, written_bytes(count));
     TablePass pass = {entries, tt.entries, kept, count, !tt.tracked, nullptr};
-    threads_share(pass_part, &pass);
+    threads_share(pass_part, &pass, pass_threads(count * sizeof(HashEntry)));
     // untracked, every bit stays set; tracked, the kept slots keep theirs
     // (kept is a power of two: a whole number of words, or part of the first)
     if (tt.tracked && kept >= 64) std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
@@ -103,7 +112,7 @@ void hash_clear() {
         std::memset(tt.written, 0, written_bytes(tt.count));
     } else {
         TablePass pass = {tt.entries, nullptr, 0, tt.count, true, nullptr};
-        threads_share(pass_part, &pass);
+        threads_share(pass_part, &pass, pass_threads(tt.count * sizeof(HashEntry)));
     }
 }
 
@@ -114,7 +123,7 @@ void hash_track(bool on) {
     // an entry or zeroes; untracking empties the slots never written
     if (on || !tt.entries) return;
     TablePass pass = {tt.entries, nullptr, 0, tt.count, true, tt.written};
-    threads_share(pass_part, &pass);
+    threads_share(pass_part, &pass, pass_threads(tt.count * sizeof(HashEntry)));
     std::memset(tt.written, 0xFF, written_bytes(tt.count));
 }
 

@@ -71,8 +71,8 @@ struct HashHit {
     int depth;
 };
 
-// These four run between searches only, and share their passes over the
-// table among the search threads (threads_share).
+// These four run between searches only, and share their passes over a
+// large table among threads (threads_share).
 //
 // Sizes the table to the largest power-of-two slot count within budget
 // bytes. Returns false, keeping the old table, when the memory cannot be
