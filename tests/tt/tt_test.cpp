@@ -112,42 +112,31 @@ TEST_F(TransTableTest, TrackingOnAndOffKeepsWhatATableHolds) {
     EXPECT_FALSE(hash_probe(untracked, hit));
 }
 
-// With helpers, the passes over the table are shared among the threads, in
-// parts that do not divide it evenly: every slot must still be copied,
-// emptied or kept as on one thread.
-TEST_F(TransTableTest, PassesSharedAmongThreadsReachEverySlot) {
-    ASSERT_EQ(threads_resize(5), 5);
-    ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
-    const uint64_t count = tt.count;
-    auto key = [](uint64_t i, uint64_t n) { return i | (i + 1) * n; };  // slot i, never key 0
-    auto zero = [](const HashEntry& e) {
-        static const HashEntry none{};
-        return !std::memcmp(&e, &none, sizeof e);
+// The passes over a large table are shared among threads, the helpers
+// first, in parts that need not divide it evenly: every byte must still be
+// copied or emptied as on one thread. The entries' bytes are set directly,
+// so that a part left out shows wherever it lies.
+TEST_F(TransTableTest, PassesSharedAmongThreadsReachEveryByte) {
+    ASSERT_EQ(threads_resize(3), 3);  // fewer helpers than parts, on most machines
+    ASSERT_TRUE(hash_resize(uint64_t(128) << 20));
+    auto bytes_are = [](uint64_t from, uint64_t to, unsigned char value) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(tt.entries);
+        for (uint64_t i = from * sizeof(HashEntry); i < to * sizeof(HashEntry); ++i)
+            if (p[i] != value) return false;
+        return true;
     };
-    for (uint64_t i = 0; i < count; ++i) hash_store(key(i, count), 0, 1, BOUND_EXACT, 7, 0, 0);
-    hash_clear();  // the bits alone: the old bytes stay in the slots
-    for (uint64_t i = 1; i < count; i += 2) hash_store(key(i, count), 0, 2, BOUND_EXACT, 8, 0, 0);
+    std::memset(tt.entries, 0xA5, size_t(tt.count * sizeof(HashEntry)));
+    hash_clear();  // the bits alone: the bytes stay
     hash_track(false);
-    HashHit hit{};
-    for (uint64_t i = 0; i < count; ++i) {
-        if (i % 2) ASSERT_TRUE(hash_probe(key(i, count), hit) && hit.score == 8) << "slot " << i;
-        else ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i << " was not emptied";
-    }
-    ASSERT_TRUE(hash_resize(uint64_t(2) << 20));
-    for (uint64_t i = 0; i < tt.count; ++i) {
-        if (i < count && i % 2) ASSERT_TRUE(hash_probe(key(i, count), hit) && hit.score == 8) << "slot " << i;
-        else ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i;
-    }
-    hash_clear();
-    for (uint64_t i = 0; i < tt.count; ++i) ASSERT_TRUE(zero(tt.entries[i])) << "slot " << i;
+    EXPECT_TRUE(bytes_are(0, tt.count, 0)) << "untracking left slots that were never written";
 
-    // tracked again, a grown table keeps what it held
-    hash_track(true);
-    for (uint64_t i = 1; i < tt.count; i += 2) hash_store(key(i, tt.count), 0, 3, BOUND_EXACT, 9, 0, 0);
-    const uint64_t old_count = tt.count;
-    ASSERT_TRUE(hash_resize(uint64_t(4) << 20));
-    for (uint64_t i = 0; i < tt.count; ++i)
-        ASSERT_EQ(hash_probe(key(i, old_count), hit), i < old_count && i % 2 == 1) << "slot " << i;
+    std::memset(tt.entries, 0x5A, size_t(tt.count * sizeof(HashEntry)));
+    const uint64_t kept = tt.count;
+    ASSERT_TRUE(hash_resize(uint64_t(256) << 20));
+    EXPECT_TRUE(bytes_are(0, kept, 0x5A)) << "the kept part was not copied whole";
+    EXPECT_TRUE(bytes_are(kept, tt.count, 0)) << "the grown part was not emptied";
+    hash_clear();
+    EXPECT_TRUE(bytes_are(0, tt.count, 0)) << "the clear left slots";
 }
 
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {
