@@ -248,7 +248,7 @@ def main():
             sys.exit(f"response_times: no part {p}\n{__doc__}")
     if cpus:
         # this script stays off the engines' processors, or it would wait for them like any other thread
-        others = set(range(os.cpu_count())) - cpus
+        others = os.sched_getaffinity(0) - cpus
         if others:
             os.sched_setaffinity(0, others)
     print(f"response_times: {path}" + (f", engines on processors {sorted(cpus)}" if cpus else ""))
