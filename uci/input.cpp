@@ -24,6 +24,13 @@
 // input_line needs no thread of its own, so a build without threads can
 // call it wherever lines arrive, the search's checks included. All the
 // state below is under input_lock; the go command waits on input_changed.
+//
+// With more search threads than processors the reading thread waits for a
+// processor like any of them, so the search threads also read what has
+// come, at their checks, one at a time (read_lock). And while a search runs
+// the lines written here go past stdio in one call (output_line): the main
+// thread may hold stdio's lock while it waits for a processor. The search's
+// own lines are written with one call each, so that none is cut.
 #include "uci/input.h"
 
 #include <cstdio>
@@ -45,6 +52,7 @@ static bool pondering = false;       // the running search ponders, and no ponde
 static int32_t ponder_budget = 0;
 static Thread reader;
 static bool reader_started = false;
+static bool reader_done = false;  // the reading thread has returned, or is about to
 
 // The first word of line (leading spaces skipped, up to the next space)
 // and its length, 0 when the line has none.
@@ -137,14 +145,20 @@ bool input_line(const char* line) {
     return more;
 }
 
-InputLine* input_next() {
-    lock_take(input_lock);
-    while (!queue_head && !input_ended) condition_wait(input_changed, input_lock);
+// The first line queued, taken off the queue; nullptr for none.
+static InputLine* queue_take() {
     InputLine* l = queue_head;
     if (l) {
         queue_head = l->next;
         if (!queue_head) queue_tail = nullptr;
     }
+    return l;
+}
+
+InputLine* input_next() {
+    lock_take(input_lock);
+    while (!queue_head && !input_ended) condition_wait(input_changed, input_lock);
+    InputLine* l = queue_take();
     lock_give(input_lock);
     return l;
 }
@@ -156,10 +170,9 @@ void input_search_begins(bool ponder, int32_t budget) {
     search_stopped = false;
     pondering = ponder;
     ponder_budget = budget;
+    // the lines that came with the go, or since, before its search began
     while (searching && queue_head) {
-        InputLine* l = queue_head;
-        queue_head = l->next;
-        if (!queue_head) queue_tail = nullptr;
+        InputLine* l = queue_take();
         take_line(l->text);
         free(l);
     }
@@ -253,6 +266,9 @@ static void read_lines(void*) {
         ended = read_ended;
         lock_give(read_lock);
     }
+    lock_take(input_lock);
+    reader_done = true;
+    lock_give(input_lock);
 }
 
 // A search thread's check: the input that has come, if no other thread is
@@ -273,10 +289,11 @@ bool input_start() {
 void input_finish() {
     if (!reader_started) return;
     lock_take(input_lock);
-    bool ended = input_ended;
+    bool done = reader_done;
     lock_give(input_lock);
-    // a reader still waiting for a line (the output went away) ends with the process
-    if (ended) thread_join(reader);
+    // a reading thread still waiting for input (a search thread read the
+    // quit, or the output went away) ends with the process
+    if (done) thread_join(reader);
     else thread_detach(reader);
     reader_started = false;
 }

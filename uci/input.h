@@ -21,8 +21,8 @@ bool input_start();
 // The next command for the command loop, waiting for one; nullptr once the
 // input has ended and every command before its end has been taken.
 InputLine* input_next();
-// At the end of the run: the reading thread is waited for when the input
-// has ended, and left to the system otherwise.
+// At the end of the run: the reading thread is waited for when it has
+// returned, and left to end with the process otherwise.
 void input_finish();
 // on: the search threads read the input that has come at their checks as
 // well, for when there are more of them than processors; off at first.

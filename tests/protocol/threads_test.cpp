@@ -177,6 +177,21 @@ TEST_F(ThreadsTest, EveryLineStaysWholeWhileIsreadyIsAnsweredDuringASearch) {
     }
 }
 
+TEST_F(ThreadsTest, QuitEndsTheRunWithTheInputLeftOpen) {
+    // With more threads than processors a search thread may be the one that
+    // reads the quit; the thread that reads the input then still waits for
+    // more, which must not keep the engine from ending.
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(start(korvale_path()));
+        send("setoption name Threads value 64\ngo infinite\n");
+        until("info score");
+        send("quit\n");
+        Lines rest = engine_read_all(e, WAIT_MS);
+        EXPECT_EQ(count_prefix(rest, "bestmove"), 1) << "round " << round;
+        EXPECT_EQ(engine_wait_exit(e, WAIT_MS), 0) << "round " << round;
+    }
+}
+
 TEST_F(ThreadsTest, ThreadsAndHashChangeBetweenSearchesAsOftenAsAsked) {
     struct Step {
         const char* threads;
