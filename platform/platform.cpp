@@ -67,7 +67,9 @@ long input_read(char* buffer, size_t size) {
     // something to read is the end of input, which a read of 1 then sees
     int available = 0;
     if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available < 1) available = 1;
-    ssize_t n = read(STDIN_FILENO, buffer, size < size_t(available) ? size : size_t(available));
+    ssize_t n;
+    do n = read(STDIN_FILENO, buffer, size < size_t(available) ? size : size_t(available));
+    while (n < 0 && errno == EINTR);
     return n > 0 ? long(n) : -1;
 }
 
