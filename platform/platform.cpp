@@ -58,7 +58,8 @@ void input_wait() {
 bool input_waiting() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     // an error or a hang-up counts: the read then sees the end of input
-    return poll(&p, 1, 0) != 0;
+    int r = poll(&p, 1, 0);
+    return r > 0 || (r < 0 && errno != EINTR);
 }
 
 long input_read(char* buffer, size_t size) {
