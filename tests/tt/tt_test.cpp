@@ -119,10 +119,15 @@ TEST_F(TransTableTest, TrackingOnAndOffKeepsWhatATableHolds) {
 TEST_F(TransTableTest, PassesSharedAmongThreadsReachEveryByte) {
     ASSERT_EQ(threads_resize(3), 3);  // fewer helpers than parts, on most machines
     ASSERT_TRUE(hash_resize(uint64_t(128) << 20));
+    // whether the slots [from, to) hold nothing but value, compared a block
+    // at a time (the tests also run under emulation)
     auto bytes_are = [](uint64_t from, uint64_t to, unsigned char value) {
+        static unsigned char block[1 << 16];
+        std::memset(block, value, sizeof block);
         const unsigned char* p = reinterpret_cast<const unsigned char*>(tt.entries);
-        for (uint64_t i = from * sizeof(HashEntry); i < to * sizeof(HashEntry); ++i)
-            if (p[i] != value) return false;
+        for (uint64_t i = from * sizeof(HashEntry), end = to * sizeof(HashEntry); i < end; i += sizeof block)
+            if (std::memcmp(p + i, block, size_t(end - i < sizeof block ? end - i : sizeof block)))
+                return false;
         return true;
     };
     std::memset(tt.entries, 0xA5, size_t(tt.count * sizeof(HashEntry)));
