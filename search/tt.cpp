@@ -135,8 +135,6 @@ void hash_free() {
     tt.count = 0;
 }
 
-uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
-
 // One word of an entry, read or written whole.
 static uint64_t word_load(const uint64_t& word) {
     return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);

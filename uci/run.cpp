@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "board/bitboards.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 #include "platform/platform.h"
 #include "search/threads.h"
 #include "search/tt.h"
