@@ -108,9 +108,11 @@ struct Condition {
     pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
 #endif
 };
+// Takes l, waiting while another thread holds it.
 void lock_take(Lock& l);
 // Takes l if no thread holds it; false, without waiting, otherwise.
 bool lock_try(Lock& l);
+// Gives back l, which the calling thread holds.
 void lock_give(Lock& l);
 // Gives l back, waits for a wake_all of c, and takes l again.
 void condition_wait(Condition& c, Lock& l);
