@@ -68,13 +68,14 @@ static void pass_part(int part, int parts, void* arg) {
     for (char* c = begin + offset; c < end; c += PAGE_BYTES) *c = 0;
 }
 
-// The threads a pass over bytes of table takes: one per 32 MB, on as many
-// processors as there are. The system maps fresh memory fastest so, above
-// all where it must first fetch the memory itself (a virtual machine's).
+// The threads a pass over bytes of table takes: one per 32 MB, up to the
+// processors there are, or eight where there are fewer. The system maps
+// fresh memory fastest so, above all in a virtual machine, whose host may
+// first have to fetch it: a thread that waits for that lets another run.
 static int pass_threads(uint64_t bytes) {
     uint64_t wanted = bytes >> 25;
-    uint64_t processors = uint64_t(processor_count());
-    return int(wanted < 1 ? 1 : wanted < processors ? wanted : processors);
+    uint64_t most = uint64_t(processor_count() > 8 ? processor_count() : 8);
+    return int(wanted < 1 ? 1 : wanted < most ? wanted : most);
 }
 
 bool hash_resize(uint64_t budget) {
