@@ -80,7 +80,9 @@ TEST_F(Chess960Test, CastlingIsTheKingTakingItsRook) {
         EXPECT_EQ(messages, c.messages) << c.line;
         EXPECT_EQ(text, c.text) << c.line;
         // the text sets the same position up again
-        if (text.rfind('<', 0) != 0) EXPECT_EQ(after("position fen " + text).second, text) << c.line;
+        if (text.rfind('<', 0) != 0) {
+            EXPECT_EQ(after("position fen " + text).second, text) << c.line;
+        }
     }
 }
 
