@@ -3,23 +3,17 @@
 #include <cassert>
 #include <cstring>
 
-// A castling of us by c, with bookkeeping: both pieces leave their squares
-// before either lands, since in Chess960 one may land where the other stood.
-static void castle(Board& b, Color us, const Castling& c) {
-    remove_piece(b, us, KING, c.king_from, true);
-    remove_piece(b, us, ROOK, c.rook_from, true);
-    put_piece(b, us, KING, c.king_to, true);
-    put_piece(b, us, ROOK, c.rook_to, true);
-    b.king_sq[us] = c.king_to;
-}
-
-// Takes the castling back, the same way and without bookkeeping.
-static void uncastle(Board& b, Color us, const Castling& c) {
-    remove_piece(b, us, KING, c.king_to, false);
-    remove_piece(b, us, ROOK, c.rook_to, false);
-    put_piece(b, us, KING, c.king_from, false);
-    put_piece(b, us, ROOK, c.rook_from, false);
-    b.king_sq[us] = c.king_from;
+// Plays castling c of us, with bookkeeping, or takes it back without:
+// both pieces leave their squares before either lands, since in Chess960
+// one may land where the other stood.
+static void move_castling_pieces(Board& b, Color us, const Castling& c, bool back) {
+    Square king_off = back ? c.king_to : c.king_from, king_on = back ? c.king_from : c.king_to;
+    Square rook_off = back ? c.rook_to : c.rook_from, rook_on = back ? c.rook_from : c.rook_to;
+    remove_piece(b, us, KING, king_off, !back);
+    remove_piece(b, us, ROOK, rook_off, !back);
+    put_piece(b, us, KING, king_on, !back);
+    put_piece(b, us, ROOK, rook_on, !back);
+    b.king_sq[us] = king_on;
 }
 
 // The general make of the copied part of the state and of the pieces:
@@ -36,7 +30,7 @@ static void uncastle(Board& b, Color us, const Castling& c) {
     if (is_null_move(m)) {
         st->ep = NO_SQUARE;
     } else if (is_castling(m)) {
-        castle(b, us, b.rules.castling[castling_index(us, m)]);
+        move_castling_pieces(b, us, b.rules.castling[castling_index(us, m)], false);
         st->ep = NO_SQUARE;
         st->crights &= b.rules.keep[move_from(m)];  // the king's square: both of its rights
     } else {
@@ -107,7 +101,7 @@ void find_checkers(Board& b) {
 void undo_special(Board& b, Move m) {
     Color them = b.turn, us = ~them;
     if (is_castling(m)) {
-        uncastle(b, us, b.rules.castling[castling_index(us, m)]);
+        move_castling_pieces(b, us, b.rules.castling[castling_index(us, m)], true);
     } else if (!is_null_move(m)) {
         Square from = move_from(m), to = move_to(m);
         Piece piece = move_piece(m), capture = move_capture(m), promo = move_promotion(m);
