@@ -20,6 +20,7 @@ int32_t now_ms() {
     return int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - origin).count());
 }
 
+#ifndef __EMSCRIPTEN__  // the WebAssembly build reads messages: platform/message_input.cpp
 // Characters stdio has read from standard input but not handed out yet.
 // main makes standard input unbuffered, so this is at most a character put
 // back; the test stays so that a buffered stdin would not hide a line.
@@ -67,6 +68,7 @@ bool input_pending() {
     int r = poll(&p, 1, 0);
     return r != 0;
 }
+#endif
 #endif
 
 #ifdef _WIN32

@@ -15,6 +15,10 @@
 #include "uci/go.h"
 #include "uci/options.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/message_input.h"
+#endif
+
 Board game_board;
 bool searching = false;
 bool stop_received = false;
@@ -141,6 +145,16 @@ static bool grow_line(char*& line, size_t& size, const char* stack_buffer) {
     return true;
 }
 
+// The next character of the input, EOF at its end. The WebAssembly build's
+// lines come as messages, not through a stream.
+static int input_char() {
+#ifdef __EMSCRIPTEN__
+    return message_getc();
+#else
+    return getc(stdin);
+#endif
+}
+
 bool loop_step() {
     // A line of any length is read whole: the usual short line stays in this
     // frame, a longer one grows a heap buffer that lives for this line only.
@@ -150,7 +164,7 @@ bool loop_step() {
     size_t size = sizeof stack_buffer, n = 0;
     bool dropped = false;  // no memory to hold the line: the rest is read and thrown away
     int c;
-    while ((c = getc(stdin)) != EOF && c != '\n') {
+    while ((c = input_char()) != EOF && c != '\n') {
         if (dropped) continue;
         if (n + 1 == size && !grow_line(line, size, stack_buffer)) {
             dropped = true;
