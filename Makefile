@@ -196,6 +196,12 @@ wasm:
 	  -DKORVALE_TESTS=OFF -DKORVALE_WERROR=$(WERROR)
 	$(WASM_ENV) cmake --build $(WASM) -j $(JOBS)
 
+# The wasm build under Node (wasm/test): both bench listings, perft, the
+# native programs' text for a session, the commands served during a search
+test-wasm: wasm $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
+	KORVALE_WASM_DIR=$(WASM) KORVALE_NATIVE_DIR=$(RELEASE) node --test wasm/test/
+
 # The house layout (.clang-format) on every C++ file, and the check CI runs.
 format:
 	@$(CLANG_FORMAT) -i $(FORMAT_FILES)
