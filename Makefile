@@ -52,7 +52,7 @@ WASM    := build/wasm
 WASM_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
 .PHONY: all build run test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build cross cross-test games wasm test-wasm serve-web format format-check clean
+	fuzz fuzz-build profile-build cross cross-test games wasm test-wasm web test-web serve-web format format-check clean
 
 all: build
 
@@ -201,6 +201,30 @@ wasm:
 test-wasm: wasm $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
 	KORVALE_WASM_DIR=$(WASM) KORVALE_NATIVE_DIR=$(RELEASE) node --test wasm/test/
+
+# The page (web/) with the engine and the rules library, in build/web: a
+# static site for any server, which needs no network. serve-web serves it
+# on http://127.0.0.1:$(PORT)/ with Python's own server.
+WEB     := build/web
+PORT    ?= 8000
+web: wasm web/node_modules/.package-lock.json
+	rm -rf $(WEB) && mkdir -p $(WEB)/vendor
+	cp web/index.html web/style.css web/app.js web/board.js web/engine.js $(WASM)/korvale.js $(WASM)/korvale.wasm $(WEB)/
+	cp -r web/node_modules/chessops/dist/esm $(WEB)/vendor/chessops
+	cp web/node_modules/chessops/LICENSE.txt $(WEB)/vendor/chessops/
+	cp -r web/node_modules/@badrap/result/dist/mjs $(WEB)/vendor/result
+
+# The page in headless Chromium (web/test): the protocol in a browser
+# worker, a game of twenty moves, the analysis view and its screenshot
+# (build/web-test/analysis.png)
+test-web: web
+	node --test web/test/
+
+serve-web: web
+	cd $(WEB) && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund --loglevel=error
 
 # The house layout (.clang-format) on every C++ file, and the check CI runs.
 format:

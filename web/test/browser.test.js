@@ -1,0 +1,169 @@
+// The page in headless Chromium: the engine in a browser worker answers the
+// protocol, a game of twenty moves is played on the board by clicks, and
+// the analysis view shows the engine's lines; a screenshot of it goes to
+// build/web-test/analysis.png. The site is build/web (make web), served
+// here from loopback; CHROMIUM names the browser if it is not on PATH.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { createRequire } from 'node:module';
+import puppeteer from 'puppeteer-core';
+import { Chess } from 'chessops/chess';
+import { parseUci } from 'chessops/util';
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = path.resolve(ROOT, process.env.KORVALE_WEB_DIR || 'build/web');
+const SHOTS = path.resolve(ROOT, 'build/web-test');
+const { start: startNodeEngine } = createRequire(import.meta.url)('../../wasm/test/engine.js');
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {}
+  }
+  throw new Error('no chromium on PATH: install it (Debian: chromium) or name it in CHROMIUM');
+}
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+let server, browser, base, userData;
+const problems = []; // console errors and page errors, of every page
+
+before(async () => {
+  server = http.createServer((req, res) => {
+    const file = path.join(SITE, decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html'));
+    if (!file.startsWith(SITE) || !fs.existsSync(file)) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  userData = fs.mkdtempSync(path.join(os.tmpdir(), 'korvale-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${userData}`];
+  // Chromium refuses to start as root with its sandbox on
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true, defaultViewport: { width: 1100, height: 700 } });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (userData) fs.rmSync(userData, { recursive: true, force: true });
+});
+
+async function openPage() {
+  const page = await browser.newPage();
+  page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+  page.on('pageerror', (e) => problems.push(String(e)));
+  await page.goto(base, { waitUntil: 'load' });
+  await page.waitForSelector('body[data-engine="ready"]', { timeout: 20000 });
+  return page;
+}
+
+test('the page loads and its engine answers uci and isready', async () => {
+  const page = await openPage();
+  assert.strictEqual(await page.$eval('#engine-name', (e) => e.textContent), 'Korvale 2.6 QX');
+  await page.close();
+});
+
+test('a browser worker: uci, isready, go movetime, stop within 100 ms of go infinite', async () => {
+  const page = await openPage();
+  const result = await page.evaluate(async () => {
+    const worker = new Worker('korvale.js');
+    const lines = [];
+    let waiting = null;
+    worker.onmessage = (e) => {
+      lines.push(e.data);
+      if (waiting && waiting.test(e.data)) waiting.resolve(e.data);
+    };
+    const next = (test) => new Promise((resolve) => (waiting = { test, resolve }));
+    const say = (text, test) => {
+      const p = next(test);
+      worker.postMessage(text);
+      return p;
+    };
+    await say('uci', (l) => l === 'uciok');
+    const ready = await say('isready', (l) => l === 'readyok');
+    worker.postMessage('position startpos moves e2e4 e7e5');
+    const timed = await say('go movetime 300', (l) => l.startsWith('bestmove'));
+    worker.postMessage('position startpos');
+    const deep = next((l) => / depth 10 /.test(l));
+    worker.postMessage('go infinite');
+    await deep;
+    const asked = performance.now();
+    await say('stop', (l) => l.startsWith('bestmove'));
+    const stopMs = performance.now() - asked;
+    worker.postMessage('quit');
+    return { lines, ready, timed, stopMs };
+  });
+  assert.ok(result.lines.includes('id name Korvale 2.6 QX'));
+  assert.strictEqual(result.ready, 'readyok');
+  const pos = Chess.default();
+  for (const m of ['e2e4', 'e7e5']) pos.play(parseUci(m));
+  const best = result.timed.split(' ')[1];
+  assert.ok(pos.isLegal(parseUci(best)), `legal bestmove ${best}`);
+  assert.ok(result.stopMs < 100, `bestmove ${result.stopMs.toFixed(1)} ms after stop`);
+  await page.close();
+});
+
+test('a game of twenty moves on the page, then the analysis view', { timeout: 240000 }, async () => {
+  const page = await openPage();
+  // the user's moves come from a second engine, under Node, at a low depth
+  const player = startNodeEngine();
+  const moves = () => page.$eval('#moves', (e) => (e.dataset.uci ? e.dataset.uci.split(' ') : []));
+  await page.select('#side', 'white');
+  await page.select('#clock', '1+0');
+  await page.click('#new-game');
+  const referee = Chess.default();
+  for (let n = 0; n < 20; n++) {
+    player.send(`position startpos moves ${(await moves()).join(' ')}`);
+    player.send('go depth 4');
+    const choice = (await player.next('bestmove')).split(' ')[1];
+    const move = parseUci(choice);
+    assert.ok(referee.isLegal(move), `the player's ${choice}`);
+    referee.play(move);
+    await page.click(`rect[data-square="${choice.slice(0, 2)}"]`);
+    await page.click(`rect[data-square="${choice.slice(2, 4)}"]`);
+    if (choice.length === 5) throw new Error('the player promoted: the page would ask for the piece first');
+    await page.waitForFunction((k) => (document.getElementById('moves').dataset.uci || '').split(' ').length >= k || document.getElementById('result').textContent, { timeout: 30000 }, 2 * n + 2);
+    const played = await moves();
+    if (played.length < 2 * n + 2) break;
+    const reply = parseUci(played[2 * n + 1]);
+    assert.ok(referee.isLegal(reply), `the engine's ${played[2 * n + 1]}`);
+    referee.play(reply);
+  }
+  player.send('quit');
+  assert.strictEqual((await moves()).length, 40, `twenty moves each (result: ${await page.$eval('#result', (e) => e.textContent)})`);
+  assert.match(await page.$eval('#moves', (e) => e.textContent), /^1\. \S+ \S+ 2\. /);
+
+  await page.click('#tab-analyse');
+  await page.click('#analyse');
+  await page.waitForFunction(() => {
+    const rows = [...document.querySelectorAll('#lines tr')];
+    return rows.length === 3 && rows.every((r) => Number(r.cells[0].textContent) >= 8);
+  }, { timeout: 60000 });
+  const rows = await page.$$eval('#lines tr', (rs) => rs.map((r) => [...r.cells].map((c) => c.textContent)));
+  for (const [depth, score, line] of rows) {
+    assert.match(score, /^([+-]?\d+\.\d\d|#-?\d+)$/);
+    assert.match(line, /^21\. \S+/, `a line in SAN from move 21: ${line}`);
+  }
+  fs.mkdirSync(SHOTS, { recursive: true });
+  await page.screenshot({ path: path.join(SHOTS, 'analysis.png') });
+  await page.click('#analyse');
+  await page.waitForFunction(() => document.getElementById('analyse').textContent === 'Analyse', { timeout: 2000 });
+  await page.close();
+});
+
+test('no errors in the console', () => {
+  assert.deepStrictEqual(problems, []);
+});
