@@ -23,7 +23,7 @@ FUZZ_SECONDS ?= 60
 WERROR  ?= OFF
 CLANG_FORMAT ?= clang-format
 # every C++ file of the engine, the tests, the micro-benchmarks and the tools
-FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools \
+FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools wasm \
                  -name '*.cpp' -o -name '*.h' | sort)
 
 MATCH   := tools/match

@@ -1,10 +1,15 @@
 #include "platform/message_input.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/platform.h"
-#include "uci/run.h"
+
+// How long a search may run without a turn for the event loop: short enough
+// that stop and isready are served within a few milliseconds, long enough
+// that the turns (an unwinding and a rewinding of the search's stack each)
+// cost almost nothing.
+constexpr int32_t TURN_MS = 4;
 
 // Provided by wasm/library.js.
 extern "C" {
@@ -37,7 +42,3 @@ bool input_pending() {
     }
     return korvale_input_peek() != -1;
 }
-
-// The exit status reaches the glue only through exit: a main that has slept
-// returns to nobody.
-int main(int argc, char** argv) { exit(run_engine(argc, argv)); }

@@ -5,15 +5,7 @@
 // for the messages to come in at all.
 #pragma once
 
-#include <cstdint>
-
 // The next byte of the input, waiting for one while none is there; EOF once
 // the input has ended. Every message arrives as whole lines, so a search's
 // poll that found a line pending never waits here.
 int message_getc();
-
-// How long a search may run without a turn for the event loop: short enough
-// that stop and isready are served within a few milliseconds, long enough
-// that the turns (an unwinding and a rewinding of the search's stack each)
-// cost almost nothing.
-constexpr int32_t TURN_MS = 4;
