@@ -204,12 +204,14 @@ test-wasm: wasm $(RELEASE)/CMakeCache.txt
 
 # The page (web/) with the engine and the rules library, in build/web: a
 # static site for any server, which needs no network. serve-web serves it
-# on http://127.0.0.1:$(PORT)/ with Python's own server.
+# on http://127.0.0.1:$(PORT)/ with Python's own server, with the headers
+# that give the page shared memory, for the engine's threads.
 WEB     := build/web
 PORT    ?= 8000
 web: wasm web/node_modules/.package-lock.json
 	rm -rf $(WEB) && mkdir -p $(WEB)/vendor
-	cp web/index.html web/style.css web/app.js web/board.js web/engine.js $(WASM)/korvale.js $(WASM)/korvale.wasm $(WEB)/
+	cp web/index.html web/style.css web/app.js web/board.js web/engine.js $(WASM)/korvale.js $(WASM)/korvale.wasm \
+	  $(WASM)/korvale-mt.js $(WASM)/korvale-mt.wasm $(WASM)/korvale-mt.worker.js $(WEB)/
 	cp -r web/node_modules/chessops/dist/esm $(WEB)/vendor/chessops
 	cp web/node_modules/chessops/LICENSE.txt $(WEB)/vendor/chessops/
 	cp -r web/node_modules/@badrap/result/dist/mjs $(WEB)/vendor/result
@@ -221,7 +223,7 @@ test-web: web
 	node --test web/test/
 
 serve-web: web
-	cd $(WEB) && python3 -m http.server --bind 127.0.0.1 $(PORT)
+	python3 tools/serve_web.py $(WEB) $(PORT)
 
 web/node_modules/.package-lock.json: web/package-lock.json
 	cd web && npm ci --no-audit --no-fund --loglevel=error

@@ -91,6 +91,9 @@ var korvaleInput = (function () {
 })();
 
 (function () {
+  // a worker of the threaded build's threads loads this file too: it
+  // talks to the module, not to the page
+  if (Module['ENVIRONMENT_IS_PTHREAD']) return;
   var node = typeof process === 'object' && process.versions && process.versions.node;
   if (node) {
     // the loader's own fetch of the .wasm fails under Node's fetch: read it

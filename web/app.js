@@ -9,7 +9,10 @@ import { createBoard, squareName } from './board.js';
 import { startEngine } from './engine.js';
 
 const $ = (id) => document.getElementById(id);
-const engine = startEngine('korvale.js');
+// Threads where the browser gives the page shared memory (a server that
+// sends the cross-origin isolation headers), else the single-threaded engine.
+const THREADS = self.crossOriginIsolated ? Math.min(navigator.hardwareConcurrency || 1, 16) : 1;
+const engine = startEngine(THREADS > 1 ? 'korvale-mt.js' : 'korvale.js');
 
 // The moves of a game or an analysis from its start, with the position after them.
 function newLine(fen = INITIAL_FEN) {
@@ -308,12 +311,14 @@ $('new-game').addEventListener('click', newGame);
 
 engine.onLine((line) => {
   if (line.startsWith('id name ')) $('engine-name').textContent = line.slice(8);
+  if (line === 'uciok') $('engine-threads').textContent = THREADS > 1 ? `, ${THREADS} threads` : ', one thread';
   if (line === 'readyok' && document.body.dataset.engine !== 'ready') {
     document.body.dataset.engine = 'ready';
     $('status').textContent = 'Ready: press New game';
   }
 });
 engine.send('uci');
+if (THREADS > 1) engine.send('setoption name Threads value ' + THREADS);
 engine.send('isready');
 // the clock chosen, before the first game
 const [firstSeconds] = CLOCKS[$('clock').value];

@@ -21,7 +21,7 @@ function run(command, args, input) {
   return execFileSync(command, args, { input, encoding: 'utf8', maxBuffer: 64 << 20 });
 }
 
-for (const program of ['korvale', 'korvale64']) {
+for (const program of ['korvale', 'korvale64', 'korvale-mt']) {
   test(`${program}.js bench: the reference listing and signature`, () => {
     const out = run('node', [path.join(WASM_DIR, program + '.js'), 'bench'], '');
     const listing = timeless(out.slice(0, out.indexOf('\n', out.indexOf('nodes = ')) + 1));
@@ -91,35 +91,40 @@ test('a session prints the native text', { skip: !fs.existsSync(path.join(NATIVE
   }
 });
 
-test('stop, isready and quit during a search, through messages', async () => {
-  const engine = start();
-  engine.send('uci');
-  await engine.next('uciok');
-  engine.send('position startpos');
-  engine.send('go infinite');
-  await engine.next((l) => / depth 9 /.test(l));
-  const asked = performance.now();
-  engine.send('isready');
-  await engine.next('readyok');
-  assert.ok(performance.now() - asked < 100, 'readyok within 100 ms');
-  // still searching: isready does not stop it
-  await engine.next((l) => l.startsWith('info score'));
-  const stopped = performance.now();
-  engine.send('stop');
-  assert.match(await engine.next('bestmove'), /^bestmove [a-h][1-8][a-h][1-8]$/);
-  assert.ok(performance.now() - stopped < 100, 'bestmove within 100 ms of stop');
-  // two lines in one message are both served in the same search
-  engine.send('go infinite');
-  await engine.next((l) => / depth 8 /.test(l));
-  engine.send('isready\nstop');
-  await engine.next('readyok');
-  await engine.next('bestmove');
-  engine.send('go infinite');
-  await engine.next((l) => / depth 8 /.test(l));
-  engine.send('quit');
-  await engine.next('bestmove');
-  assert.strictEqual(await engine.exited, 0);
-});
+// the threaded module with four threads as well: its helpers start and stop with each search
+for (const [program, threads] of [['korvale', 1], ['korvale-mt', 4]]) {
+  test(`${program}.js, Threads ${threads}: stop, isready and quit during a search, through messages`, async () => {
+    const engine = start(program);
+    engine.send('uci');
+    await engine.next('uciok');
+    engine.send('setoption name Threads value ' + threads);
+    engine.send('position startpos');
+    engine.send('go infinite');
+    await engine.next((l) => / depth 9 /.test(l));
+    const asked = performance.now();
+    engine.send('isready');
+    await engine.next('readyok');
+    assert.ok(performance.now() - asked < 100, 'readyok within 100 ms');
+    // still searching: isready does not stop it
+    await engine.next((l) => l.startsWith('info score'));
+    const stopped = performance.now();
+    engine.send('stop');
+    assert.match(await engine.next('bestmove'), /^bestmove [a-h][1-8][a-h][1-8]$/);
+    assert.ok(performance.now() - stopped < 100, 'bestmove within 100 ms of stop');
+    // two lines in one message are both served in the same search
+    engine.send('go infinite');
+    await engine.next((l) => / depth 8 /.test(l));
+    engine.send('isready\nstop');
+    await engine.next('readyok');
+    await engine.next('bestmove');
+    engine.send('go infinite');
+    await engine.next((l) => / depth 8 /.test(l));
+    engine.send('quit');
+    await engine.next('bestmove');
+    assert.strictEqual(await engine.exited, 0);
+    assert.deepStrictEqual(engine.lines.filter((l) => l.line.startsWith('think()')), [], 'every thread started');
+  });
+}
 
 test('an empty message ends the engine as an empty line does', async () => {
   const engine = start('korvale64');

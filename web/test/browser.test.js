@@ -36,13 +36,23 @@ let server, browser, base, userData;
 const problems = []; // console errors and page errors, of every page
 
 before(async () => {
+  // the site as any static server gives it, and under /isolated/ with the
+  // headers that give the page shared memory
   server = http.createServer((req, res) => {
-    const file = path.join(SITE, decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/\/$/, '/index.html'));
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const headers = {};
+    if (name.startsWith('/isolated/')) {
+      name = name.slice('/isolated'.length);
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    const file = path.join(SITE, name.replace(/\/$/, '/index.html'));
     if (!file.startsWith(SITE) || !fs.existsSync(file)) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+    headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+    res.writeHead(200, headers);
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
@@ -61,64 +71,79 @@ after(async () => {
   if (userData) fs.rmSync(userData, { recursive: true, force: true });
 });
 
-async function openPage() {
+async function openPage(where = '') {
   const page = await browser.newPage();
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
   page.on('pageerror', (e) => problems.push(String(e)));
-  await page.goto(base, { waitUntil: 'load' });
+  await page.goto(base + where, { waitUntil: 'load' });
   await page.waitForSelector('body[data-engine="ready"]', { timeout: 20000 });
   return page;
 }
 
-test('the page loads and its engine answers uci and isready', async () => {
-  const page = await openPage();
-  assert.strictEqual(await page.$eval('#engine-name', (e) => e.textContent), 'Korvale 2.6 QX');
-  await page.close();
+test('the page loads and its engine answers uci and isready, on threads where it may', async () => {
+  for (const [where, isolated] of [['', false], ['isolated/', true]]) {
+    const page = await openPage(where);
+    assert.strictEqual(await page.$eval('#engine-name', (e) => e.textContent), 'Korvale 2.6 QX');
+    const { crossOriginIsolated, processors, threads } = await page.evaluate(() => ({
+      crossOriginIsolated: self.crossOriginIsolated,
+      processors: navigator.hardwareConcurrency,
+      threads: document.getElementById('engine-threads').textContent,
+    }));
+    assert.strictEqual(crossOriginIsolated, isolated, where);
+    assert.strictEqual(threads, isolated && processors > 1 ? `, ${Math.min(processors, 16)} threads` : ', one thread');
+    await page.close();
+  }
 });
 
-test('a browser worker: uci, isready, go movetime, stop within 100 ms of go infinite', async () => {
-  const page = await openPage();
-  const result = await page.evaluate(async () => {
-    const worker = new Worker('korvale.js');
-    const lines = [];
-    let waiting = null;
-    worker.onmessage = (e) => {
-      lines.push(e.data);
-      if (waiting && waiting.test(e.data)) waiting.resolve(e.data);
-    };
-    const next = (test) => new Promise((resolve) => (waiting = { test, resolve }));
-    const say = (text, test) => {
-      const p = next(test);
-      worker.postMessage(text);
-      return p;
-    };
-    await say('uci', (l) => l === 'uciok');
-    const ready = await say('isready', (l) => l === 'readyok');
-    worker.postMessage('position startpos moves e2e4 e7e5');
-    const timed = await say('go movetime 300', (l) => l.startsWith('bestmove'));
-    worker.postMessage('position startpos');
-    const deep = next((l) => / depth 10 /.test(l));
-    worker.postMessage('go infinite');
-    await deep;
-    const asked = performance.now();
-    await say('stop', (l) => l.startsWith('bestmove'));
-    const stopMs = performance.now() - asked;
-    worker.postMessage('quit');
-    return { lines, ready, timed, stopMs };
+// uci, isready, a timed search's legal bestmove, and stop answered within
+// 100 ms of a go infinite, in a browser worker of each module
+for (const [module, where, threads] of [['korvale.js', '', 1], ['korvale-mt.js', 'isolated/', 2]]) {
+  test(`a browser worker of ${module}: uci, isready, go movetime, stop`, async () => {
+    const page = await openPage(where);
+    const result = await page.evaluate(async (module, threads) => {
+      const worker = new Worker(module);
+      const lines = [];
+      let waiting = null;
+      worker.onmessage = (e) => {
+        lines.push(e.data);
+        if (waiting && waiting.test(e.data)) waiting.resolve(e.data);
+      };
+      const next = (test) => new Promise((resolve) => (waiting = { test, resolve }));
+      const say = (text, test) => {
+        const p = next(test);
+        worker.postMessage(text);
+        return p;
+      };
+      await say('uci', (l) => l === 'uciok');
+      worker.postMessage('setoption name Threads value ' + threads);
+      const ready = await say('isready', (l) => l === 'readyok');
+      worker.postMessage('position startpos moves e2e4 e7e5');
+      const timed = await say('go movetime 300', (l) => l.startsWith('bestmove'));
+      worker.postMessage('position startpos');
+      const deep = next((l) => / depth 10 /.test(l));
+      worker.postMessage('go infinite');
+      await deep;
+      const asked = performance.now();
+      await say('stop', (l) => l.startsWith('bestmove'));
+      const stopMs = performance.now() - asked;
+      worker.postMessage('quit');
+      return { lines, ready, timed, stopMs };
+    }, module, threads);
+    assert.ok(result.lines.includes('id name Korvale 2.6 QX'));
+    assert.strictEqual(result.ready, 'readyok');
+    assert.deepStrictEqual(result.lines.filter((l) => l.startsWith('think()')), [], 'every thread started');
+    const pos = Chess.default();
+    for (const m of ['e2e4', 'e7e5']) pos.play(parseUci(m));
+    const best = result.timed.split(' ')[1];
+    assert.ok(pos.isLegal(parseUci(best)), `legal bestmove ${best}`);
+    assert.ok(result.stopMs < 100, `bestmove ${result.stopMs.toFixed(1)} ms after stop`);
+    await page.close();
   });
-  assert.ok(result.lines.includes('id name Korvale 2.6 QX'));
-  assert.strictEqual(result.ready, 'readyok');
-  const pos = Chess.default();
-  for (const m of ['e2e4', 'e7e5']) pos.play(parseUci(m));
-  const best = result.timed.split(' ')[1];
-  assert.ok(pos.isLegal(parseUci(best)), `legal bestmove ${best}`);
-  assert.ok(result.stopMs < 100, `bestmove ${result.stopMs.toFixed(1)} ms after stop`);
-  await page.close();
-});
+}
 
 test('a game of twenty moves on the page, then the analysis view', { timeout: 240000 }, async () => {
   const page = await openPage();
-  // the user's moves come from a second engine, under Node, at a low depth
+  // the user's moves come from a second engine, under Node, at a fixed depth
   const player = startNodeEngine();
   const moves = () => page.$eval('#moves', (e) => (e.dataset.uci ? e.dataset.uci.split(' ') : []));
   await page.select('#side', 'white');
@@ -127,7 +152,7 @@ test('a game of twenty moves on the page, then the analysis view', { timeout: 24
   const referee = Chess.default();
   for (let n = 0; n < 20; n++) {
     player.send(`position startpos moves ${(await moves()).join(' ')}`);
-    player.send('go depth 4');
+    player.send('go depth 8');
     const choice = (await player.next('bestmove')).split(' ')[1];
     const move = parseUci(choice);
     assert.ok(referee.isLegal(move), `the player's ${choice}`);
@@ -148,11 +173,17 @@ test('a game of twenty moves on the page, then the analysis view', { timeout: 24
 
   await page.click('#tab-analyse');
   await page.click('#analyse');
-  await page.waitForFunction(() => {
-    const rows = [...document.querySelectorAll('#lines tr')];
-    return rows.length === 3 && rows.every((r) => Number(r.cells[0].textContent) >= 8);
-  }, { timeout: 60000 });
-  const rows = await page.$$eval('#lines tr', (rs) => rs.map((r) => [...r.cells].map((c) => c.textContent)));
+  // three lines, as deep as 8 plies, unless the position has fewer moves or
+  // a mate ends the search sooner
+  const count = Math.min(3, [...referee.allDests().values()].reduce((n, d) => n + d.size(), 0));
+  const readRows = () => page.$$eval('#lines tr', (rs) => rs.map((r) => [...r.cells].map((c) => c.textContent)));
+  await page
+    .waitForFunction((count) => {
+      const rows = [...document.querySelectorAll('#lines tr')].map((r) => [...r.cells].map((c) => c.textContent));
+      return rows.length === count && (rows.every((r) => Number(r[0]) >= 8) || rows[0][1].startsWith('#'));
+    }, { timeout: 30000 }, count)
+    .catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await readRows())}`));
+  const rows = await readRows();
   for (const [depth, score, line] of rows) {
     assert.match(score, /^([+-]?\d+\.\d\d|#-?\d+)$/);
     assert.match(line, /^21\. \S+/, `a line in SAN from move 21: ${line}`);
