@@ -44,13 +44,6 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	[ -f $(1)/tests/CTestTestfile.cmake ] || { echo "make: the tests need GoogleTest (Debian: apt-get install \
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
-# The engine as WebAssembly (wasm/README.md) with Debian's emscripten:
-# build/wasm/korvale.js and korvale64.js with their .wasm files, and the npm
-# package folder build/wasm/package. emcc's JavaScript passes need Debian's
-# node-acorn, where a Node from elsewhere does not look.
-WASM    := build/wasm
-WASM_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
-
 .PHONY: all build run test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
 	fuzz fuzz-build profile-build cross cross-test games wasm test-wasm web test-web serve-web format format-check clean
 
@@ -191,6 +184,13 @@ games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
 $(MATCH)/node_modules/.package-lock.json: $(MATCH)/package-lock.json
 	cd $(MATCH) && npm ci --no-audit --no-fund --loglevel=error
 
+# The engine as WebAssembly (wasm/README.md) with Debian's emscripten:
+# build/wasm/korvale.js, korvale64.js and the threaded korvale-mt.js with
+# their .wasm files, and the npm package folder build/wasm/package. emcc's
+# JavaScript passes need Debian's node-acorn, where a Node from elsewhere
+# does not look.
+WASM    := build/wasm
+WASM_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 wasm:
 	$(WASM_ENV) cmake -S . -B $(WASM) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DKORVALE_TESTS=OFF -DKORVALE_WERROR=$(WERROR)
