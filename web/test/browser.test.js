@@ -149,6 +149,9 @@ test('a game of twenty moves on the page, then the analysis view', { timeout: 24
   await page.select('#side', 'white');
   await page.select('#clock', '1+0');
   await page.click('#new-game');
+  // the rules library refuses what is not a move: nothing is played
+  for (const square of ['e2', 'e5', 'g1', 'g2', 'e5']) await page.click(`rect[data-square="${square}"]`);
+  assert.deepStrictEqual(await moves(), []);
   const referee = Chess.default();
   for (let n = 0; n < 20; n++) {
     player.send(`position startpos moves ${(await moves()).join(' ')}`);
@@ -170,6 +173,8 @@ test('a game of twenty moves on the page, then the analysis view', { timeout: 24
   player.send('quit');
   assert.strictEqual((await moves()).length, 40, `twenty moves each (result: ${await page.$eval('#result', (e) => e.textContent)})`);
   assert.match(await page.$eval('#moves', (e) => e.textContent), /^1\. \S+ \S+ 2\. /);
+  // both clocks ran down from the minute chosen, neither to its end
+  for (const color of ['white', 'black']) assert.match(await page.$eval(`#clock-${color}`, (e) => e.textContent), /^0:[0-5]\d$/);
 
   await page.click('#tab-analyse');
   await page.click('#analyse');
