@@ -196,11 +196,13 @@ wasm:
 	  -DKORVALE_TESTS=OFF -DKORVALE_WERROR=$(WERROR)
 	$(WASM_ENV) cmake --build $(WASM) -j $(JOBS)
 
-# The wasm build under Node (wasm/test): both bench listings, perft, the
-# native programs' text for a session, the commands served during a search
+# The wasm build under Node (wasm/test): the bench listings, perft, the
+# native programs' text for a session, the commands served during a search;
+# then the protocol tests against it (tools/wasm_protocol.sh)
 test-wasm: wasm $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
 	KORVALE_WASM_DIR=$(WASM) KORVALE_NATIVE_DIR=$(RELEASE) node --test wasm/test/
+	JOBS=$(JOBS) tools/wasm_protocol.sh $(WASM)
 
 # The page (web/) with the engine and the rules library, in build/web: a
 # static site for any server, which needs no network. serve-web serves it

@@ -119,6 +119,11 @@ var korvaleInput = (function () {
       Module['print'] = function (line) {
         process.stdout.write(line + '\n');
       };
+      // nobody reads the replies (the interface went away): end with status
+      // 1, as the native program does
+      process.stdout.on('error', function () {
+        process.exit(1);
+      });
     }
   } else if (typeof importScripts === 'function') {
     Module['arguments'] = [];
