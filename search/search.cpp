@@ -14,8 +14,6 @@
 #include "search/tt.h"
 #include "search/tuning.h"
 
-bool verbose = true;
-
 bool is_draw(const Board& b) {
     const GameState* st = b.st;
     if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
@@ -90,6 +88,18 @@ static bool rest_is_futile(const Board& b, MovePicker& mp, int static_eval, int 
     return true;
 }
 
+// The line of ply becomes m followed by the line its child has just
+// returned with. Only pv nodes keep lines: a pv child, searched last with
+// the full window whenever it raised alpha, has emptied and filled its own.
+static void pv_update(Worker& w, int ply, Move m) {
+    PvLine& line = w.pv[ply];
+    const PvLine& child = w.pv[ply + 1];
+    line.moves[0] = m;
+    int n = child.length < MAX_PLY - 1 ? child.length : MAX_PLY - 1;
+    for (int i = 0; i < n; ++i) line.moves[i + 1] = child.moves[i];
+    line.length = n + 1;
+}
+
 static int clamp_history(int h) {
     return h > HISTORY_MAX ? HISTORY_MAX : h < -HISTORY_MAX ? -HISTORY_MAX : h;
 }
@@ -98,6 +108,7 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
     Board& b = w.board;
     bool in_check = b.st->checkers != 0;
     ss->tt_move = ss->best_move = MOVE_NONE;
+    if (pv) w.pv[ply].length = 0;  // a line that ends here, at a cut or a draw, is empty
     count_node(w);
 
     // Step 1. Draws and the ply limit
@@ -165,7 +176,10 @@ int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchS
         if (score > best) {
             best = score;
             ss->best_move = m;
-            if (score > a) a = score;
+            if (score > a) {
+                a = score;
+                if (pv) pv_update(w, ply, m);
+            }
         }
     }
     if (stopped()) return best;
@@ -200,6 +214,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
     if (depth <= 0) return qsearch(w, alpha, beta, depth, ply, pv, ss);
     Board& b = w.board;
     bool in_check = b.st->checkers != 0;
+    if (pv) w.pv[ply].length = 0;
 
     // Step 2. Draws and the ply limit; the root is searched even when drawn
     if (ply != 0 && is_draw(b)) return 0;
@@ -279,7 +294,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
         }
         int taken = mp.cursor - skipped;  // moves searched here, this one included
 
-        if (ply == 0 && w.id == 0 && verbose && w.nodes > CURRMOVE_MIN_NODES) {
+        if (ply == 0 && w.verbose && w.nodes > CURRMOVE_MIN_NODES) {
             char text[16];
             move_to_string(m, text, false);
             printf("info currmove %s currmovenumber %d\n", text, taken);
@@ -336,6 +351,7 @@ int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchSt
             if (score > a) {
                 a = score;
                 futile_blocker = MOVE_NONE;
+                if (pv) pv_update(w, ply, m);
             }
         }
     }

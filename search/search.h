@@ -5,10 +5,6 @@
 #include "search/stack.h"
 #include "search/worker.h"
 
-// The Verbose switch: "info depth" and "info currmove" lines, full-length
-// principal variations. Set by the front end.
-extern bool verbose;
-
 // Drawn by too little material, the fifty-move rule or a repetition.
 bool is_draw(const Board& b);
 // The states is_draw can read: the current one and the 99 before it, since a
@@ -24,6 +20,6 @@ constexpr int DRAW_HISTORY = 100;
 // below it, which tries only those (in check: every evasion).
 int qsearch(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);
 // search: depth plies to go, depth <= 0 handing the node to qsearch. At ply
-// 0 it leaves out w's excluded root moves, sets w.root_settled, and on the
-// main thread prints the currmove lines.
+// 0 it leaves out w's excluded root moves, sets w.root_settled, and with
+// w.verbose prints the currmove lines.
 int search(Worker& w, int alpha, int beta, int depth, int ply, bool pv, SearchStack* ss);

@@ -10,19 +10,30 @@
 #include "movegen/movegen.h"
 #include "platform/platform.h"
 #include "search/limits.h"
+#include "search/movepicker.h"
 #include "search/search.h"
 #include "search/stack.h"
 #include "search/threads.h"
 #include "search/tt.h"
 
-int extract_pv(Board& b, Move first, int max, Move* pv) {
+int extract_pv(Board& b, Move first, const Move* found, int found_length, int max, Move* pv) {
     int n = 0;
     // the root's own choice, whatever the table holds for the root
     if (!is_null_move(first) && n < max) {
         play_move(b, first);
         pv[n++] = first;
     }
-    while (n < max) {
+    // the search's own line; its moves were played in these positions, so
+    // the test only guards against a line left from another search
+    bool whole = n > 0;
+    for (int i = 0; whole && i < found_length && n < max; ++i) {
+        whole = move_is_legal(b, found[i]);
+        if (!whole) break;
+        play_move(b, found[i]);
+        pv[n++] = found[i];
+    }
+    // where it ends at a table cut, the table continues it
+    while (whole && n < max) {
         HashHit hit;
         if (!hash_probe(hash_key(b), hit) || hit.bound != BOUND_EXACT) break;
         if (!move_is_legal(b, hit.move)) break;
@@ -34,6 +45,28 @@ int extract_pv(Board& b, Move first, int max, Move* pv) {
     return n;
 }
 
+// The move expected after best in b (the null move when there is none):
+// second, when its line had one, else the table's move there if legal,
+// else the first move the picker would try there.
+static Move expected_reply(Board& b, Move best, Move second, const History& history) {
+    if (is_null_move(best)) return MOVE_NONE;
+    if (!is_null_move(second)) return second;
+    play_move(b, best);
+    Move reply = MOVE_NONE;
+    HashHit hit;
+    if (hash_probe(hash_key(b), hit) && !is_null_move(hit.move) && move_is_legal(b, hit.move)) {
+        reply = hit.move;
+    } else {
+        SearchStack record = {};
+        MovePicker mp;
+        update_blockers(b);
+        picker_init(b, mp, PICK_ALL, &record, history);
+        if (mp.size) reply = picker_next(b, mp).move;
+    }
+    undo_move(b);
+    return reply;
+}
+
 // One line of a multi-line search's iteration, kept until the iteration is printed.
 struct RootLine {
     Move move;
@@ -43,42 +76,65 @@ struct RootLine {
 };
 static RootLine root_lines[MAX_MOVES];
 
-Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_limit, int lines, Move* reply,
-           int threads) {
+Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
     start_time = now_ms();
-    time_limit = time_limit_ms;
-    node_limit = nodes;
-    int max_depth = MAX_PLY - 1;
+    time_limit = limits.time_ms;
+    node_limit = limits.nodes;
+    int max_depth = MAX_PLY - 1, depth_limit = limits.depth;
     if (depth_limit) max_depth = depth_limit < 1 ? 1 : depth_limit > MAX_PLY - 1 ? MAX_PLY - 1 : depth_limit;
+    // a mate in n moves takes 2n - 1 plies; two more let the checks and
+    // replies that reductions hid show up
+    int mate_score = INF;  // a first line scoring this much ends the search
+    if (limits.mate > 0) {
+        int plies = limits.mate < MAX_PLY ? 2 * limits.mate - 1 : MAX_PLY;
+        if (plies + 2 < max_depth) max_depth = plies + 2;
+        mate_score = MATE - plies > MATE_BOUND ? MATE - plies : MATE_BOUND;
+    }
     search_stop = false;
     Worker& w = main_worker;
     worker_reset(w, root);
+    w.verbose = limits.verbose;
+    const bool verbose = limits.verbose;
     Board& b = w.board;
-    // no more lines than root moves, and one where there is none, which
-    // reports the mate or stalemate: a line never has every move left out
-    bool numbered = lines > 1;
     Move list[MAX_MOVES];
     update_blockers(b);
     int root_moves = int(gen_moves(b, list) - list);
-    if (lines > root_moves) lines = root_moves;
+    // the moves outside the ones asked for are left out, by every thread and
+    // before any line's
+    int outside = 0;
+    if (limits.root_move_count) {
+        for (int i = 0; i < root_moves; ++i) {
+            bool asked = false;
+            for (int k = 0; k < limits.root_move_count; ++k)
+                asked = asked || same_move(list[i], limits.root_moves[k]);
+            if (!asked) w.root_excluded[outside++] = list[i];
+        }
+        if (outside == root_moves) outside = 0;  // none is the root's: a line never has every move left out
+    }
+    // no more lines than moves to search, and one where there is none, which
+    // reports the mate or stalemate
+    int lines = limits.lines;
+    bool numbered = lines > 1;
+    if (lines > root_moves - outside) lines = root_moves - outside;
     if (lines < 1) lines = 1;
 
+    int threads = limits.threads;
     hash_track(threads <= 1);
-    // the helpers search without left-out moves, for the first line
-    if (int refused = helpers_start(b, threads, max_depth))
+    // the helpers search without the lines' left-out moves, for the first line
+    if (int refused = helpers_start(b, threads, max_depth, w.root_excluded, outside))
         printf("think(): the system refused %d of the %d search threads, searching with the others\n",
                refused, threads);
-    Move result = MOVE_NONE, result_reply = MOVE_NONE;
+    Move result = MOVE_NONE, result_second = MOVE_NONE;
     int order[MAX_MOVES];
     for (int depth = 1; !stopped() && depth <= max_depth; ++depth) {
         if (verbose) printf("info depth %d\n", depth);
         helpers_follow(depth);
         // each line searches the root without the moves of the lines before it
         int found = 0;
-        bool settled = false;
-        w.root_settled = false;
+        bool settled = true;
         while (found < lines) {
-            w.root_excluded_count = found;
+            w.root_excluded_count = outside + found;
+            w.root_settled = false;
             int score = search(w, -INF, INF, depth, 0, true, w.stack);
             // an interrupted line is dropped, except the first of depth 1: a move is always there
             if (stopped() && (depth != 1 || found != 0)) break;
@@ -86,15 +142,22 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
             Move best = w.stack[0].best_move;
             line.move = best;
             line.score = score;
-            line.length = extract_pv(b, best, verbose ? MAX_PLY : 1, line.pv);
-            w.root_excluded[found] = best;
+            // the search's own line after best; two moves without Verbose,
+            // for the reply a ponder answer names
+            const PvLine& own = w.pv[0];
+            bool follows = own.length > 0 && same_move(own.moves[0], best);
+            line.length = extract_pv(b, best, own.moves + 1, follows ? own.length - 1 : 0,
+                                     verbose ? MAX_PLY : 2, line.pv);
+            w.root_excluded[outside + found] = best;
             order[found] = found;
             ++found;
-            // the first line alone says whether deepening is pointless
-            if (found == 1) settled = w.root_settled;
+            // one line ends the deepening where its root is settled; several
+            // only once every line is (each a mate), so that the others go
+            // on deepening beside a mate
+            settled = settled && w.root_settled;
             if (stopped()) break;
         }
-        w.root_excluded_count = 0;
+        w.root_excluded_count = outside;
         if (!found) break;
 
         // a later line may find a move above an earlier line's (that search
@@ -108,7 +171,8 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
             if (numbered) printf("multipv %d ", i + 1);
             printf("score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth, nodes_total(w),
                    long(now_ms() - start_time));
-            for (int j = 0; j < line.length; ++j) {
+            int shown = verbose ? line.length : std::min(line.length, 1);
+            for (int j = 0; j < shown; ++j) {
                 char text[16];
                 move_to_string(line.pv[j], text, false);
                 printf(" %s", text);
@@ -117,7 +181,7 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
         }
         const RootLine& first = root_lines[order[0]];
         result = first.move;
-        result_reply = !is_null_move(first.move) && first.length > 1 ? first.pv[1] : MOVE_NONE;
+        result_second = !is_null_move(first.move) && first.length > 1 ? first.pv[1] : MOVE_NONE;
         // the later lines overwrote the root's entry: the next iteration's
         // first line starts again from the best move
         if (lines > 1) {
@@ -126,10 +190,11 @@ Move think(const Board& root, int32_t time_limit_ms, uint64_t nodes, int depth_l
             if (hash_probe(key, hit))
                 hash_store(key, 0, depth, BOUND_EXACT, first.score, hit.eval, first.move);
         }
-        // the root found this iteration final: it is reported and played
-        if (settled) break;
+        // the root found this iteration final, or it holds the mate asked
+        // for: it is reported and played
+        if (found == lines && (settled || first.score >= mate_score)) break;
     }
     helpers_stop();
-    if (reply) *reply = result_reply;
+    if (reply) *reply = expected_reply(b, result, result_second, w.history);
     return result;
 }

@@ -72,12 +72,16 @@ static void helper_run(void* record) {
     w.nodes_published.store(w.nodes, std::memory_order_relaxed);
 }
 
-int helpers_start(const Board& root, int threads, int max_depth) {
+int helpers_start(const Board& root, int threads, int max_depth, const Move* excluded, int excluded_count) {
     helper_max_depth = max_depth;
     main_depth.store(1, std::memory_order_relaxed);
     helpers_running = threads - 1 < helpers_made ? threads - 1 : helpers_made;
     if (helpers_running < 0) helpers_running = 0;
-    for (int k = 0; k < helpers_running; ++k) worker_reset(*helpers[k], root);
+    for (int k = 0; k < helpers_running; ++k) {
+        worker_reset(*helpers[k], root);
+        for (int i = 0; i < excluded_count; ++i) helpers[k]->root_excluded[i] = excluded[i];
+        helpers[k]->root_excluded_count = excluded_count;
+    }
     // a thread the system refuses leaves the search to those started
     helpers_started = 0;
     while (helpers_started < helpers_running &&

@@ -28,9 +28,10 @@ void worker_reset(Worker& w, const Board& root);
 
 // Starts up to threads - 1 helpers (as many as have records and the system
 // lets start), each deepening from root up to max_depth until the search
-// stops. Returns the number of helpers with a record that the system
-// refused a thread (0 normally).
-int helpers_start(const Board& root, int threads, int max_depth);
+// stops, leaving out the excluded root moves. Returns the number of helpers
+// with a record that the system refused a thread (0 normally).
+int helpers_start(const Board& root, int threads, int max_depth, const Move* excluded = nullptr,
+                  int excluded_count = 0);
 // The main thread begins an iteration of depth: a helper still below it
 // skips to it (odd helpers one ply beyond) when it begins its next one.
 void helpers_follow(int depth);

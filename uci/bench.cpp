@@ -33,18 +33,15 @@ static Board bench_board;
 
 uint64_t bench() {
     hash_resize(uint64_t(48) << 20);
-    // the listing is the engine's signature and matches the reference only
-    // without info depth and currmove lines and with one-move pvs, whatever
-    // the option says; the output stays so for the session that follows
-    verbose = false;
     // the searches must not read input: the total may not depend on it
     input_polling = false;
     uint64_t total = 0;
     for (const BenchPosition* p = bench_positions; p->fen[0]; ++p) {
         printf("fen: %s, depth: %d\n", p->fen, p->depth);
         set_fen(bench_board, p->fen);
-        // one thread, whatever the option says: the total is the signature
-        think(bench_board, 0, 0, p->depth, 1, nullptr, 1);
+        // one thread and terse, whatever the options say: the total and the
+        // listing are the signature
+        think(bench_board, {.depth = p->depth});
         total += nodes_total(main_worker);
         hash_clear();
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/move.h"
+#include "movegen/movegen.h"
 #include "platform/platform.h"
 #include "search/limits.h"
 #include "search/think.h"
@@ -16,12 +17,23 @@
 static bool pondering = false;
 static int32_t ponder_budget = 0;
 
+// The clock rule's numbers: what a clock always keeps back (beside the
+// interface's overhead), and how many moves a clock is spread over unless
+// fewer are left to the next control.
+constexpr int64_t CLOCK_RESERVE_MS = 25;
+constexpr int64_t MOVES_PLANNED = 40;
+
 int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     int64_t time = turn == WHITE ? limits.wtime : limits.btime;
     int64_t inc = turn == WHITE ? limits.winc : limits.binc;
     bool given = limits.clock_given[turn];
     if (!given && time + inc < 1) return limits.movetime;
-    int64_t a = time - 25 - overhead, b = inc + time / 40 - overhead;
+    // M moves to the control spread the clock over M + 1: what one move
+    // takes, the next takes again, and the last before the control leaves
+    // half the clock
+    int64_t moves =
+        limits.movestogo > 0 && limits.movestogo < MOVES_PLANNED ? limits.movestogo + 1 : MOVES_PLANNED;
+    int64_t a = time - CLOCK_RESERVE_MS - overhead, b = inc + time / moves - overhead;
     int64_t budget = a < b ? a : b;
     // a clock nearly run out, or overdrawn, still has to answer quickly
     if (given && budget < 1) budget = 1;
@@ -35,8 +47,7 @@ int32_t limit_from(int32_t elapsed, int32_t budget) {
 }
 
 bool ensure_table() {
-    int mb = hash_megabytes(option_get("Hash"));
-    if (mb && hash_resize(uint64_t(mb) << 20)) return true;
+    if (options.hash_mb > 0 && hash_resize(uint64_t(options.hash_mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
         hash_resize(bytes);
     return tt.count != 0;
@@ -52,10 +63,13 @@ static char* next_word(char*& cursor) {
     return word;
 }
 
-// The keywords that take a number, each with where its number goes.
+// The keywords that take a number, each with where its number goes. A count
+// (mate, movestogo) must be 1 or more: another number is reported and
+// leaves no limit.
 struct GoKeyword {
     const char* name;
     void (*set)(SearchLimits& limits, int value);
+    bool count;
 };
 
 static const GoKeyword GO_KEYWORDS[] = {
@@ -63,18 +77,58 @@ static const GoKeyword GO_KEYWORDS[] = {
      [](SearchLimits& l, int v) {
          l.wtime = v;
          l.clock_given[WHITE] = true;
-     }},
+     },
+     false},
     {"btime",
      [](SearchLimits& l, int v) {
          l.btime = v;
          l.clock_given[BLACK] = true;
-     }},
-    {"winc", [](SearchLimits& l, int v) { l.winc = v; }},
-    {"binc", [](SearchLimits& l, int v) { l.binc = v; }},
-    {"movetime", [](SearchLimits& l, int v) { l.movetime = v; }},
-    {"nodes", [](SearchLimits& l, int v) { l.nodes = uint64_t(int64_t(v)); }},
-    {"depth", [](SearchLimits& l, int v) { l.depth = v; }},
+     },
+     false},
+    {"winc", [](SearchLimits& l, int v) { l.winc = v; }, false},
+    {"binc", [](SearchLimits& l, int v) { l.binc = v; }, false},
+    {"movetime", [](SearchLimits& l, int v) { l.movetime = v; }, false},
+    {"nodes", [](SearchLimits& l, int v) { l.nodes = uint64_t(int64_t(v)); }, false},
+    {"depth", [](SearchLimits& l, int v) { l.depth = v; }, false},
+    {"movestogo", [](SearchLimits& l, int v) { l.movestogo = v; }, true},
+    {"mate", [](SearchLimits& l, int v) { l.mate = v; }, true},
 };
+
+static const GoKeyword* go_keyword(const char* word) {
+    for (const GoKeyword& k : GO_KEYWORDS)
+        if (!strcmp(word, k.name)) return &k;
+    return nullptr;
+}
+
+// Whether the len characters at token are one of go's own words, which
+// end a searchmoves list.
+static bool is_go_word(const char* token, size_t len) {
+    auto is = [&](const char* name) { return strlen(name) == len && !memcmp(token, name, len); };
+    for (const GoKeyword& k : GO_KEYWORDS)
+        if (is(k.name)) return true;
+    return is("infinite") || is("ponder") || is("searchmoves");
+}
+
+// Reads a searchmoves list from cursor up to the next go word, which it
+// leaves unread, into moves (each once): the legal moves of game_board.
+// Any other word is reported and skipped.
+static int read_searchmoves(char*& cursor, Move* moves) {
+    int count = 0;
+    for (;;) {
+        while (*cursor == ' ') ++cursor;
+        size_t len = strcspn(cursor, " ");
+        if (!len || is_go_word(cursor, len)) return count;
+        char* w = next_word(cursor);
+        Move m = legal_move_named(game_board, w, len);
+        if (!m) {
+            printf("parse_go(): searchmoves \"%s\" is not a legal move, skipped\n", w);
+            continue;
+        }
+        bool again = false;
+        for (int i = 0; i < count; ++i) again = again || same_move(moves[i], m);
+        if (!again) moves[count++] = m;
+    }
+}
 
 void parse_go(char* rest) {
     if (!ensure_table()) {
@@ -83,16 +137,20 @@ void parse_go(char* rest) {
     }
 
     SearchLimits limits = {};
-    bool infinite = false, ponder = false;
+    bool infinite = false, ponder = false, restricted = false;
+    Move listed[MAX_MOVES];
+    int listed_count = 0;
     char* cursor = rest;
     for (char* w = next_word(cursor); w; w = next_word(cursor)) {
-        const GoKeyword* keyword = nullptr;
-        for (const GoKeyword& k : GO_KEYWORDS)
-            if (!strcmp(w, k.name)) keyword = &k;
+        const GoKeyword* keyword = go_keyword(w);
         if (!keyword) {
             if (!strcmp(w, "infinite")) infinite = true;
             else if (!strcmp(w, "ponder")) ponder = true;
-            else printf("parse_go(): unknown parameter \"%s\"\n", w);
+            else if (!strcmp(w, "searchmoves")) {
+                // a later list replaces an earlier one, as a later number does
+                restricted = true;
+                listed_count = read_searchmoves(cursor, listed);
+            } else printf("parse_go(): unknown parameter \"%s\"\n", w);
             continue;
         }
         char* arg = next_word(cursor);
@@ -100,22 +158,50 @@ void parse_go(char* rest) {
             printf("parse_go(): missing argument for \"%s\"\n", w);
             return;
         }
-        keyword->set(limits, parse_int(arg));
+        bool digits;
+        int value = parse_int(arg, &digits);
+        if (keyword->count && (!digits || value < 1)) {
+            printf("parse_go(): invalid %s value \"%s\", ignored\n", w, arg);
+            continue;
+        }
+        keyword->set(limits, value);
     }
 
-    int32_t budget = time_budget(limits, game_board.turn, parse_int(option_get("Move Overhead")));
-    int lines = parse_int(option_get("MultiPV"));
+    // the moves of the list that the search plays: rook and bishop
+    // promotions are legal, but the search never tries them
+    Move root_moves[MAX_MOVES], generated[MAX_MOVES];
+    int root_move_count = 0;
+    if (restricted) {
+        Move* end = gen_moves(game_board, generated);
+        for (int i = 0; i < listed_count; ++i)
+            for (Move* g = generated; g != end; ++g)
+                if (same_move(*g, listed[i])) root_moves[root_move_count++] = *g;
+        if (!root_move_count)
+            printf("parse_go(): searchmoves names no move to search, searching all moves\n");
+    }
+
+    ThinkLimits think_limits;
+    int32_t budget = time_budget(limits, game_board.turn, options.move_overhead);
+    think_limits.time_ms = ponder ? 0 : budget;
+    think_limits.nodes = limits.nodes;
+    think_limits.depth = limits.depth;
+    think_limits.mate = limits.mate;
+    think_limits.lines = options.lines;
+    think_limits.verbose = options.verbose;
+    think_limits.root_moves = root_moves;
+    think_limits.root_move_count = root_move_count;
     // Threads takes effect here: its records are made, or given back
-    int threads = parse_int(option_get("Threads"));
-    int ready = threads_resize(threads);
-    if (ready < threads) printf("parse_go(): no memory for %d threads, searching with %d\n", threads, ready);
+    int threads = options.threads;
+    think_limits.threads = threads_resize(threads);
+    if (think_limits.threads < threads)
+        printf("parse_go(): no memory for %d threads, searching with %d\n", threads, think_limits.threads);
     searching = true;
     stop_received = false;
     // pondering, the clock waits for ponderhit; depth and nodes count throughout
     pondering = ponder;
     ponder_budget = budget;
     Move reply = MOVE_NONE;
-    Move best = think(game_board, ponder ? 0 : budget, limits.nodes, limits.depth, lines, &reply, ready);
+    Move best = think(game_board, think_limits, &reply);
     // infinite, or still pondering: the answer waits for stop (or ponderhit,
     // quit, the end of input), even when the search has ended by itself
     while ((infinite || pondering) && !stop_received && !quit_pending)
@@ -126,7 +212,7 @@ void parse_go(char* rest) {
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
     else move_to_string(best, text, false);
-    if (check_is_on(option_get("Ponder")) && !is_null_move(reply)) {
+    if (options.ponder && !is_null_move(reply)) {
         char expected[16];
         move_to_string(reply, expected, false);
         printf("bestmove %s ponder %s\n", text, expected);

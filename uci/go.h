@@ -10,11 +10,14 @@ struct SearchLimits {
     int32_t wtime, btime, winc, binc, movetime;
     uint64_t nodes;
     int32_t depth;
-    bool clock_given[2];  // [colour]: its wtime or btime keyword was on the line
+    bool clock_given[2];    // [colour]: its wtime or btime keyword was on the line
+    int32_t movestogo = 0;  // moves to the next time control; 0: not given
+    int32_t mate = 0;       // moves to mate in; 0: not asked
 };
 
 // Milliseconds for this move. When the side to move's clock was given, from
-// that clock less overhead (the interface's own delay per move) and never
+// that clock (spread over the moves to the next control, when fewer than
+// 40 are left) less overhead (the interface's own delay per move) and never
 // less than 1: a clock is never an unlimited search. Otherwise movetime,
 // unless an increment alone makes it negative. 0 means no limit, negative
 // stops at once.

@@ -1,67 +1,86 @@
 #include "uci/options.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "search/search.h"
 #include "search/tt.h"
 
-OptionEntry option_table[] = {
-    {"Hash", "32", "spin", "min 1 max 8192", nullptr},
-    {"Verbose", "true", "check", nullptr, nullptr},
-    {"Ponder", "false", "check", nullptr, nullptr},
-    {"MultiPV", "1", "spin", "min 1 max 256", nullptr},
-    {"Move Overhead", "0", "spin", "min 0 max 5000", nullptr},
-    {"Clear Hash", nullptr, "button", nullptr, nullptr},
-    {"Threads", "1", "spin", "min 1 max 256", nullptr},
-    {nullptr, nullptr, nullptr, nullptr, nullptr},
-};
+Options options;
 
-void fatal_error(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    exit(1);
+// Hash resizes the table at once; a size whose memory cannot be had is refused.
+static bool resize_table(int mb, const char* kept) {
+    if (hash_resize(uint64_t(mb) << 20)) return true;
+    printf("setoption(): no memory for Hash %d, keeping %s\n", mb, kept);
+    return false;
 }
 
-OptionEntry* option_find(const char* name) {
-    for (OptionEntry* o = option_table; o->name; ++o)
-        if (!strcmp(o->name, name)) return o;
+// In the order uci lists them.
+static OptionRow option_rows[] = {
+    {"Hash", OPTION_SPIN, "32", 1, 8192, [](int v) { options.hash_mb = v; }, resize_table, nullptr},
+    {"Verbose", OPTION_CHECK, "true", 0, 1, [](int v) { options.verbose = v != 0; }, nullptr, nullptr},
+    {"Ponder", OPTION_CHECK, "false", 0, 1, [](int v) { options.ponder = v != 0; }, nullptr, nullptr},
+    {"MultiPV", OPTION_SPIN, "1", 1, 256, [](int v) { options.lines = v; }, nullptr, nullptr},
+    {"Move Overhead", OPTION_SPIN, "0", 0, 5000, [](int v) { options.move_overhead = v; }, nullptr, nullptr},
+    {"Clear Hash", OPTION_BUTTON, nullptr, 0, 0, nullptr,
+     [](int, const char*) {
+         hash_clear();
+         return true;
+     },
+     nullptr},
+    {"Threads", OPTION_SPIN, "1", 1, 256, [](int v) { options.threads = v; }, nullptr, nullptr},
+};
+
+// Whether two texts are the same but for the case of their ASCII letters.
+static bool same_text_any_case(const char* x, const char* y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (; *x && lower(*x) == lower(*y); ++x, ++y) {
+    }
+    return lower(*x) == lower(*y);
+}
+
+OptionRow* option_find(const char* name) {
+    // interfaces spell the names their own way: the protocol matches them in any case
+    for (OptionRow& o : option_rows)
+        if (same_text_any_case(o.name, name)) return &o;
     return nullptr;
 }
 
-const char* option_get(const char* name) {
-    OptionEntry* o = option_find(name);
-    if (!o) fatal_error("option_get(): unknown option \"%s\"\n", name);
-    return o->value ? o->value : "";
+// The number a spin's or a check's text gives (a check's 1 or 0); false
+// when a spin's text gives none in its range.
+static bool option_value(const OptionRow& o, const char* text, int& value) {
+    if (o.kind == OPTION_SPIN) return spin_value(o, text, value);
+    value = check_is_on(text);
+    return true;
 }
 
-bool option_set(const char* name, const char* text) {
-    OptionEntry* o = option_find(name);
-    if (!o) return false;
+// Replaces the text uci shows; false (and no change) without the memory.
+static bool keep_text(OptionRow& o, const char* text) {
     size_t n = strlen(text) + 1;
     char* copy = static_cast<char*>(malloc(n));
     if (!copy) return false;
     memcpy(copy, text, n);
-    free(o->value);
-    o->value = copy;
+    free(o.text);
+    o.text = copy;
     return true;
 }
 
 void option_install_defaults() {
-    for (OptionEntry* o = option_table; o->name; ++o)
-        if (o->default_value) option_set(o->name, o->default_value);
+    for (OptionRow& o : option_rows) {
+        int value = 0;
+        if (!o.default_text || !option_value(o, o.default_text, value)) continue;
+        keep_text(o, o.default_text);
+        o.store(value);
+    }
 }
 
 void option_print_all() {
-    for (OptionEntry* o = option_table; o->name; ++o) {
-        if (!o->default_value) printf("option name %s type %s\n", o->name, o->type);
-        else if (o->range)
-            printf("option name %s type %s default %s %s\n", o->name, o->type, o->value, o->range);
-        else printf("option name %s type %s default %s\n", o->name, o->type, o->value);
+    for (const OptionRow& o : option_rows) {
+        const char* shown = o.text ? o.text : "";
+        if (o.kind == OPTION_BUTTON) printf("option name %s type button\n", o.name);
+        else if (o.kind == OPTION_SPIN)
+            printf("option name %s type spin default %s min %d max %d\n", o.name, shown, o.min, o.max);
+        else printf("option name %s type check default %s\n", o.name, shown);
     }
 }
 
@@ -83,26 +102,14 @@ int parse_int(const char* text, bool* digits_found) {
     return int(v);
 }
 
-bool spin_value(const OptionEntry& o, const char* text, int& value) {
-    int low, high;
-    if (!o.range || sscanf(o.range, "min %d max %d", &low, &high) != 2) return false;
+bool spin_value(const OptionRow& o, const char* text, int& value) {
     bool digits;
     value = parse_int(text, &digits);
-    return digits && value >= low && value <= high;
-}
-
-int hash_megabytes(const char* text) {
-    int mb;
-    return spin_value(*option_find("Hash"), text, mb) ? mb : 0;
+    return o.kind == OPTION_SPIN && digits && value >= o.min && value <= o.max;
 }
 
 bool check_is_on(const char* text) {
-    return !strcmp(text, "true") || !strcmp(text, "yes") || !strcmp(text, "1");
-}
-
-// What pressing a button does.
-static void press_button(const OptionEntry& o) {
-    if (!strcmp(o.name, "Clear Hash")) hash_clear();
+    return same_text_any_case(text, "true") || same_text_any_case(text, "yes") || !strcmp(text, "1");
 }
 
 void setoption_command(char* rest) {
@@ -112,8 +119,8 @@ void setoption_command(char* rest) {
     const char* name = name_at + 5;
     if (!value_at) {
         // a button is pressed with its name alone; any other option needs a value
-        OptionEntry* o = option_find(name);
-        if (o && !o->default_value) press_button(*o);
+        OptionRow* o = option_find(name);
+        if (o && o->kind == OPTION_BUTTON) o->apply(0, "");
         return;
     }
     // the separator before "value " ends the name: cut off in place, so a
@@ -122,22 +129,19 @@ void setoption_command(char* rest) {
     else name = "";
     const char* value = value_at + 6;
 
-    OptionEntry* o = option_find(name);
+    OptionRow* o = option_find(name);
     if (!o) return;
-    if (!o->default_value) {
-        press_button(*o);  // a button has no value: what follows is not read
+    if (o->kind == OPTION_BUTTON) {
+        o->apply(0, "");  // a button has no value: what follows is not read
         return;
     }
     // a number the option cannot have is refused, so uci never shows one
     int number = 0;
-    if (!strcmp(o->type, "spin") && !spin_value(*o, value, number)) {
-        printf("setoption(): invalid %s value \"%s\", keeping %s\n", name, value, option_get(name));
+    if (!option_value(*o, value, number)) {
+        printf("setoption(): invalid %s value \"%s\", keeping %s\n", o->name, value, o->text);
         return;
     }
-    if (!strcmp(name, "Hash") && !hash_resize(uint64_t(number) << 20)) {
-        printf("setoption(): no memory for Hash %d, keeping %s\n", number, option_get(name));
-        return;
-    }
-    if (!option_set(name, value)) return;
-    if (!strcmp(name, "Verbose")) verbose = check_is_on(option_get(name));
+    if (o->apply && !o->apply(number, o->text)) return;
+    if (!keep_text(*o, value)) return;
+    o->store(number);
 }

@@ -27,8 +27,7 @@ bool stop_received = false;
 // the longest principal variation) fits on the state stack above it.
 constexpr int MAX_ROOT_SLOT = STATE_STACK_SIZE - MAX_PLY - 8;
 
-// The legal move named by a coordinate token, or MOVE_NONE.
-static Move legal_move_named(Board& b, const char* token, size_t len) {
+Move legal_move_named(Board& b, const char* token, size_t len) {
     if (len != 4 && !(len == 5 && token[4] && strchr("nbrq", token[4]))) return MOVE_NONE;
     if (token[0] < 'a' || token[0] > 'h' || token[1] < '1' || token[1] > '8' || token[2] < 'a' ||
         token[2] > 'h' || token[3] < '1' || token[3] > '8')
@@ -90,6 +89,15 @@ static void isready_command(char*) {
     printf("readyok\n");
 }
 
+// debug on and off are accepted, but switch nothing: the engine has no
+// debug output.
+static void debug_command(char* rest) {
+    while (*rest == ' ') ++rest;
+    size_t len = strcspn(rest, " ");
+    if (!((len == 2 && !strncmp(rest, "on", 2)) || (len == 3 && !strncmp(rest, "off", 3))))
+        printf("debug(): expected on or off, not \"%.*s\"\n", int(len > 16 ? 16 : len), rest);
+}
+
 // The commands by name. A handler gets the text after the command word and
 // its one separating space.
 struct Command {
@@ -110,6 +118,8 @@ static const Command COMMANDS[] = {
     {"eval", [](char*) { eval_command(game_board); }, false},
     {"perft", [](char* rest) { perft_command(game_board, rest); }, false},
     {"ponderhit", [](char*) { ponderhit_command(); }, true},
+    {"debug", debug_command, true},
+    {"register", [](char*) {}, true},  // the engine needs no registration
 };
 
 bool loop_step(char* line) {

@@ -20,5 +20,8 @@ bool loop_step();
 // The same for a line already read (without its newline), which it cuts
 // apart in place.
 bool loop_step(char* line);
+// The legal move (underpromotions included) that the coordinate token of
+// len characters names in b, or MOVE_NONE.
+Move legal_move_named(Board& b, const char* token, size_t len);
 // Sets up game_board from the text after "position ".
 void position_command(const char* rest);

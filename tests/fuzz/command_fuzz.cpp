@@ -14,7 +14,8 @@
 //   there twice so that a keyword left without its argument at the end of
 //   the line cannot swallow the cap.
 // - perft: a depth above 3 becomes 3.
-// - setoption of Hash: a size the engine would take (at most 8192) above
+// - setoption of Hash (its name in any case, as the engine reads it): a size the engine would take (at most
+// 8192) above
 //   16 MB becomes 16; a few gigabytes would trip libFuzzer's malloc limit,
 //   which it counts as a crash. Larger sizes are refused without allocating.
 // - setoption of Threads: a count the engine would take (at most 256) above
@@ -24,6 +25,7 @@
 //   skipped.
 // Standard input is the null device and input polling is off, so nothing
 // ever waits for a line; standard output goes to the null device too.
+#include <strings.h>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -97,12 +99,14 @@ static bool rewrite(char* line, int* searches) {
         // the same reading of name and value as the command's
         const char* name_at = strstr(rest, "name ");
         char* value_at = strstr(line + (rest - line), "value ");
+        int mb = 0;
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 4 &&
-            !memcmp(name_at + 5, "Hash", 4) && hash_megabytes(value_at + 6) > HASH_MB_CAP)
+            !strncasecmp(name_at + 5, "Hash", 4) && spin_value(*option_find("Hash"), value_at + 6, mb) &&
+            mb > HASH_MB_CAP)
             snprintf(value_at + 6, sizeof "16", "%d", HASH_MB_CAP);
         int threads = 0;
         if (name_at && value_at && value_at > name_at && value_at - 1 - (name_at + 5) == 7 &&
-            !memcmp(name_at + 5, "Threads", 7) &&
+            !strncasecmp(name_at + 5, "Threads", 7) &&
             spin_value(*option_find("Threads"), value_at + 6, threads) && threads > THREADS_CAP)
             snprintf(value_at + 6, sizeof "4", "%d", THREADS_CAP);
     }
@@ -113,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // every input starts from the same state: the start position, default
     // options, a small empty table
     option_install_defaults();
-    verbose = true;
     char small_hash[] = "name Hash value 1";
     setoption_command(small_hash);
     hash_clear();

@@ -94,10 +94,10 @@ TEST(Bench, InputWaitingDuringTheBenchIsReadAfterIt) {
     const Lines uci = uci_reply();
     ASSERT_GE(after.size(), uci.size()) << ::testing::PrintToString(after);
     EXPECT_EQ(Lines(after.begin(), after.begin() + long(uci.size())), uci);
-    // the bench switched the search output off, whatever uci says
+    // the bench's own searches are terse, whatever the options say; the
+    // session after it searches as uci says, with Verbose on
     Lines search(after.begin() + long(uci.size()), after.end());
-    EXPECT_EQ(count_prefix(search, "info depth"), 0);
-    EXPECT_EQ(count_prefix(search, "info currmove"), 0);
+    EXPECT_EQ(count_prefix(search, "info depth"), 2);
     EXPECT_EQ(score_lines(search).size(), 2u);
     ASSERT_FALSE(search.empty());
     EXPECT_EQ(search.back().rfind("bestmove ", 0), 0u) << search.back();

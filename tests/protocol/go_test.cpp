@@ -1,6 +1,7 @@
 // go: its parameters and limits, the score lines, and the commands served
 // while a search runs.
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,6 @@ const char* const MATE_IN_ONE = "6k1/8/6K1/8/8/8/8/R7 w - -";
 const char* const ONE_REPLY = "7k/8/8/8/8/8/6r1/7K w - -";
 const char* const MATED = "7k/6Q1/6K1/8/8/8/8/8 b - -";
 const char* const STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - -";
-
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
 
 struct GoTest : EngineSession {
     void set_position(const std::string& fen) { ASSERT_EQ(ask("position fen " + fen + "\n"), Lines{}); }
@@ -64,6 +59,50 @@ TEST_F(GoTest, DepthLimitSetsTheIterations) {
     }
 }
 
+// line with its principal variation cut to the first move, when it has one.
+std::string first_move_only(const std::string& line) {
+    size_t at = line.find(" pv ");
+    if (at == std::string::npos) return line;
+    size_t end = line.find(' ', at + 4);
+    return end == std::string::npos ? line : line.substr(0, end);
+}
+
+TEST_F(GoTest, SearchesAreWhatTheyWereBeforeTheSearchKeptItsLines) {
+    // What the engine printed for this session (times left out) before the
+    // search collected its own principal variations: searches limited by
+    // depth and nodes, one line and several, with Verbose on and off. Every
+    // line, node count and move is the same today; only what follows each
+    // line's first move has changed.
+    const char* const session[] = {
+        "position startpos",
+        "go depth 9",
+        "go nodes 30000",
+        "position fen rq3rk1/ppp2ppp/1bnpb3/3N2B1/3NP3/7P/PPPQ1PP1/2KR3R w - - 7 14",
+        "go depth 8",
+        "setoption name MultiPV value 3",
+        "position startpos moves e2e4 e7e5",
+        "go depth 7",
+        "go nodes 20000",
+        "setoption name MultiPV value 1",
+        "position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 0",
+        "go depth 8",
+        "setoption name Verbose value false",
+        "position fen 8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -",
+        "go depth 12",
+        "go nodes 40000",
+    };
+    Lines printed, reference;
+    for (const char* command : session) {
+        Lines out =
+            std::string(command).rfind("go ", 0) == 0 ? search(command) : ask(std::string(command) + "\n");
+        for (const std::string& line : without_times(out)) printed.push_back(first_move_only(line));
+    }
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/go_reference.txt");
+    for (std::string line; std::getline(in, line);) reference.push_back(first_move_only(line));
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(printed, reference);
+}
+
 TEST_F(GoTest, MissingArgumentMeansNoSearch) {
     struct Case {
         const char* go;
@@ -76,9 +115,9 @@ TEST_F(GoTest, MissingArgumentMeansNoSearch) {
 }
 
 TEST_F(GoTest, UnknownParametersAreReportedOneByOneThenTheSearchRuns) {
-    Lines out = search("go movestogo 30 wtime 1000");
+    Lines out = search("go movesleft 30 wtime 1000");
     ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0], "parse_go(): unknown parameter \"movestogo\"");
+    EXPECT_EQ(out[0], "parse_go(): unknown parameter \"movesleft\"");
     EXPECT_EQ(out[1], "parse_go(): unknown parameter \"30\"");
     EXPECT_FALSE(score_lines(out).empty());
     EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << out.back();
@@ -310,6 +349,8 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
         "uci\n"
         "ucinewgame\n"
         "go depth 1\n"
+        "debug on\n"
+        "register later\n"
         "xyzzy\n"
         "isready\n");
     Lines seen = until("readyok");
@@ -355,6 +396,28 @@ TEST_F(GoTest, MoveOverheadComesOffTheClock) {
     EXPECT_LT(took, 4000) << "the overhead was not taken off";
     EXPECT_FALSE(score_lines(out).empty());
     EXPECT_TRUE(is_coordinate_move(bestmove_of(out)));
+}
+
+TEST_F(GoTest, MovesToGoSpendsMoreOfTheClock) {
+    // the start position's search runs for hours, so each answer comes when
+    // its budget is spent: 25 ms of this clock, 500 ms with one move to go
+    struct Case {
+        const char* go;
+        long at_least_ms;
+    } cases[] = {{"go wtime 1000 btime 1000 movestogo 1", 450}, {"go wtime 1000 btime 1000 movestogo 40", 0}};
+    for (const Case& c : cases) {
+        const auto go = std::chrono::steady_clock::now();
+        Lines out = search(c.go);
+        const long took =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - go)
+                     .count());
+        EXPECT_EQ(count_prefix(out, "parse_go()"), 0) << c.go;
+        EXPECT_GE(took, c.at_least_ms) << c.go;
+        std::vector<ScoreLine> scores = score_lines(out);
+        ASSERT_FALSE(scores.empty()) << c.go;
+        EXPECT_LT(scores.back().time, 1000) << c.go << ": never the whole clock";
+        EXPECT_TRUE(is_coordinate_move(bestmove_of(out))) << c.go;
+    }
 }
 
 TEST_F(GoTest, AClockNearlyOrWhollySpentStillAnswersAtOnce) {

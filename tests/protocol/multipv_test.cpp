@@ -59,12 +59,6 @@ std::vector<std::vector<ScoreLine>> iterations(const Lines& lines) {
     return result;
 }
 
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
-
 struct MultiPvTest : EngineSession {
     void set_lines(int k) {
         ASSERT_EQ(ask("setoption name MultiPV value " + std::to_string(k) + "\n"), Lines{});
@@ -147,19 +141,36 @@ TEST_F(MultiPvTest, AsManyLinesAsThereAreMoves) {
     }
 }
 
-TEST_F(MultiPvTest, AMateInTheFirstLineEndsTheDeepening) {
-    // the first line decides, as with one line: the mate is found at depth
-    // 3, where every line is reported once more
-    set_lines(3);
-    ASSERT_EQ(ask("position fen " + std::string(MATE_IN_TWO) + "\n"), Lines{});
-    Lines out = search("go depth 10");
-    std::vector<std::vector<ScoreLine>> its = iterations(out);
-    ASSERT_EQ(its.size(), 3u);
-    ASSERT_EQ(its.back().size(), 3u);
-    EXPECT_EQ(its.back()[0].score, 30000 - 3);
-    EXPECT_EQ(its.back()[0].pv.at(0), "d5f6");
-    expect_best_first(its.back(), "depth 3");
-    EXPECT_EQ(bestmove_of(out), "d5f6");
+TEST_F(MultiPvTest, AMateEndsTheDeepeningOnlyWhenEveryLineHasOne) {
+    // the other lines go on deepening beside a mate; the search ends by
+    // itself once every line is a mate within the depth
+    struct Case {
+        const char* fen;
+        int lines;
+        int depths;  // iterations reported
+        int mates;   // lines of the last iteration that mate
+        const char* answer;
+    } cases[] = {
+        {MATE_IN_TWO, 3, 8, 1, "d5f6"},
+        {"6k1/8/6K1/8/8/8/8/RR6 w - -", 2, 1, 2, nullptr},  // Ra8 and Rb8 both mate at once
+        {"6k1/8/6K1/8/8/8/8/RR6 w - -", 3, 4, 3, nullptr},  // the third line's mate takes depth 4
+    };
+    for (const Case& c : cases) {
+        set_lines(c.lines);
+        ASSERT_EQ(ask("position fen " + std::string(c.fen) + "\n"), Lines{});
+        Lines out = search("go depth 8");
+        std::vector<std::vector<ScoreLine>> its = iterations(out);
+        ASSERT_EQ(its.size(), size_t(c.depths)) << c.fen << ", MultiPV " << c.lines;
+        for (const std::vector<ScoreLine>& it : its) ASSERT_EQ(it.size(), size_t(c.lines)) << c.fen;
+        int mates = 0;
+        for (const ScoreLine& line : its.back()) mates += line.score >= 30000 - 8;
+        EXPECT_EQ(mates, c.mates) << c.fen << ", MultiPV " << c.lines;
+        expect_best_first(its.back(), c.fen);
+        if (c.answer) {
+            EXPECT_EQ(bestmove_of(out), c.answer) << c.fen;
+        }
+        EXPECT_EQ(bestmove_of(out), its.back()[0].pv.at(0)) << c.fen;
+    }
 }
 
 TEST_F(MultiPvTest, ALimitDropsTheLinesItCuts) {

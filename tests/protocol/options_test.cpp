@@ -40,19 +40,56 @@ TEST_F(OptionsTest, LinesThatChangeNothing) {
         "setoption value 64 name Hash",
         "setoption name Foo value 1",
         "setoption name Hash Size value 64",
-        "setoption name hash value 64",  // names are case-sensitive
+        "setoption name Hashe value 64",  // misspelt names, in any case
+        "setoption name MULTIPVS value 3",
+        "setoption name MoveOverhead value 50",
         "setoption Hash 64",
         "setoption",
         "setoption name MultiPV",  // only a button goes without a value
         "setoption name Ponder",
         "setoption name Move Overhead  value 50",
-        "setoption name multipv value 3",
         "setoption name Clear Hash value 5",  // a button keeps no value
+        "setoption NAME Hash VALUE 64",       // the words name and value are the protocol's, as written
     };
     for (const char* line : lines) {
         EXPECT_EQ(ask(std::string(line) + "\n"), Lines{}) << line;
         EXPECT_EQ(ask("uci\n"), uci_reply()) << line;
     }
+}
+
+TEST_F(OptionsTest, NamesMatchInAnyCase) {
+    // uci keeps the option's own spelling, and the value as it was sent
+    struct Case {
+        const char* line;
+        const char* option;
+        const char* listed;
+    } cases[] = {
+        {"setoption name multipv value 3", "MultiPV",
+         "option name MultiPV type spin default 3 min 1 max 256"},
+        {"setoption name MULTIPV value 4", "MultiPV",
+         "option name MultiPV type spin default 4 min 1 max 256"},
+        {"setoption name MultiPv value 2", "MultiPV",
+         "option name MultiPV type spin default 2 min 1 max 256"},
+        {"setoption name hash value 64", "Hash", "option name Hash type spin default 64 min 1 max 8192"},
+        {"setoption name move OVERHEAD value 50", "Move Overhead",
+         "option name Move Overhead type spin default 50 min 0 max 5000"},
+        {"setoption name ponder value TRUE", "Ponder", "option name Ponder type check default TRUE"},
+        {"setoption name tHREADS value 2", "Threads",
+         "option name Threads type spin default 2 min 1 max 256"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ask(std::string(c.line) + "\n"), Lines{}) << c.line;
+        EXPECT_EQ(option_line(c.option), c.listed) << c.line;
+    }
+    // a refusal names the option as it is listed
+    EXPECT_EQ(ask("setoption name mULTIpv value 0\n"),
+              Lines{"setoption(): invalid MultiPV value \"0\", keeping 2"});
+    // and the options set so take effect: two numbered lines, ponder named
+    ASSERT_EQ(ask("setoption name threads value 1\n"), Lines{});
+    Lines out = search("go depth 4");
+    EXPECT_EQ(count_prefix(out, "info multipv 2 "), 4);
+    EXPECT_EQ(count_prefix(out, "info multipv 3 "), 0);
+    EXPECT_NE(out.back().find(" ponder "), std::string::npos) << out.back();
 }
 
 TEST_F(OptionsTest, ValueIsKeptWhole) {
@@ -131,7 +168,8 @@ TEST_F(OptionsTest, ClearHashEmptiesTheTable) {
         {"setoption name Clear Hash", true},
         {"setoption name Clear Hash value now", true},  // what follows a button's name is not read
         {"setoption name Clear Hash ", false},          // the name with its space is no option's
-        {"setoption name clear hash", false},
+        {"setoption name clear hash", true},
+        {"setoption name CLEAR HASH value now", true},
         {"setoption name Clear", false},
     };
     for (const Case& c : cases) {
@@ -147,8 +185,9 @@ TEST_F(OptionsTest, VerboseWordsSwitchTheSearchOutput) {
         const char* value;
         bool on;
     } cases[] = {
-        {"false", false}, {"yes", true}, {"True", false}, {"true", true},
-        {"0", false},     {"1", true},   {"1 ", false},  // only the exact words count
+        {"false", false}, {"yes", true}, {"FALSE", false}, {"True", true}, {"0", false},
+        {"YES", true},    {"no", false}, {"1", true},      {"1 ", false},  // only the words count, in any
+                                                                           // case
     };
     for (const Case& c : cases) {
         const std::string value = c.value;

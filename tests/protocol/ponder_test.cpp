@@ -1,6 +1,7 @@
 // Pondering: go ponder searches until ponderhit or stop, ponderhit starts
 // the clock budget, and with Ponder on the answer names the reply expected.
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,30 +43,70 @@ struct PonderTest : EngineSession {
 TEST_F(PonderTest, PonderOnNamesTheSecondMoveOfTheLastLine) {
     struct Case {
         const char* ponder;  // the option's value
-        const char* verbose;
-        const char* fen;  // nullptr: the start position
-        bool named;       // a ponder move follows
+        const char* fen;     // nullptr: the start position
+        bool named;          // a ponder move follows
     } cases[] = {
-        {"true", "true", nullptr, true},      {"yes", "true", nullptr, true},
-        {"1", "true", MATE_IN_TWO, true},     {"false", "true", nullptr, false},
-        {"True", "true", nullptr, false},      // only the exact words count
-        {"true", "true", MATE_IN_ONE, false},  // the line ends with the mate
-        {"true", "false", nullptr, false},     // Verbose off: each line has one move
+        {"true", nullptr, true},   {"yes", nullptr, true},
+        {"1", MATE_IN_TWO, true},  {"TRUE", nullptr, true},
+        {"false", nullptr, false}, {"true", MATE_IN_ONE, false},  // the line ends with the mate
     };
     for (const Case& c : cases) {
-        const std::string name =
-            std::string(c.ponder) + ", Verbose " + c.verbose + (c.fen ? ", " : "") + (c.fen ? c.fen : "");
-        ASSERT_EQ(
-            ask("setoption name Ponder value " + std::string(c.ponder) + "\nsetoption name Verbose value " +
-                c.verbose + "\nposition " + (c.fen ? "fen " + std::string(c.fen) : "startpos") + "\n"),
-            Lines{})
-            << name;
-        Lines out = search("go depth 6");
-        std::vector<ScoreLine> scores = score_lines(out);
-        ASSERT_FALSE(scores.empty()) << name;
-        const std::vector<std::string>& pv = scores.back().pv;
-        ASSERT_FALSE(pv.empty()) << name;
-        EXPECT_EQ(bestmove_line(out), "bestmove " + pv[0] + (c.named ? " ponder " + pv.at(1) : "")) << name;
+        const std::string name = std::string(c.ponder) + (c.fen ? ", " : "") + (c.fen ? c.fen : "");
+        const std::string position =
+            std::string("position ") + (c.fen ? "fen " + std::string(c.fen) : "startpos");
+        // Verbose off shows the first move only, but the reply is the same
+        // line's second move: the search is the same, node for node
+        std::string answers[2];
+        for (const char* verbose : {"true", "false"}) {
+            ASSERT_TRUE(start(korvale_path()));
+            ASSERT_EQ(ask("setoption name Ponder value " + std::string(c.ponder) +
+                          "\nsetoption name Verbose value " + verbose + "\n" + position + "\n"),
+                      Lines{})
+                << name;
+            Lines out = search("go depth 6");
+            std::vector<ScoreLine> scores = score_lines(out);
+            ASSERT_FALSE(scores.empty()) << name;
+            const std::vector<std::string>& pv = scores.back().pv;
+            ASSERT_FALSE(pv.empty()) << name;
+            answers[verbose[0] == 'f'] = bestmove_line(out);
+            if (verbose[0] == 't') {
+                EXPECT_EQ(bestmove_line(out), "bestmove " + pv[0] + (c.named ? " ponder " + pv.at(1) : ""))
+                    << name;
+            }
+        }
+        EXPECT_EQ(answers[1], answers[0]) << name << ", Verbose off";
+    }
+}
+
+TEST_F(PonderTest, AReplyIsNamedWheneverThePositionHasOne) {
+    // A line of one move (depth 1 ends in the quiescence search's stand-pat)
+    // still names a reply: the table's, or the first the picker would try.
+    // A position after the move without one names none.
+    struct Case {
+        const char* fen;  // nullptr: the start position
+        const char* go;
+        bool named;
+    } cases[] = {
+        {nullptr, "go depth 1", true},
+        {"7k/8/8/8/8/8/6r1/7K w - -", "go depth 5", true},  // Kxg2, then the king alone
+        {"7k/8/8/8/8/8/8/K7 w - -", "go depth 1", true},
+        {"7k/8/6QK/8/8/8/8/8 w - -", "go depth 3", false},    // Qg7 mates: no reply after it
+        {"7k/6Q1/6K1/8/8/8/8/8 b - -", "go depth 3", false},  // no move at all: bestmove 0000
+    };
+    ASSERT_EQ(ask("setoption name Ponder value true\n"), Lines{});
+    for (const Case& c : cases) {
+        const std::string position =
+            std::string("position ") + (c.fen ? "fen " + std::string(c.fen) : "startpos");
+        ASSERT_EQ(ask(position + "\n"), Lines{}) << position;
+        const std::string best = bestmove_line(search(c.go));
+        std::istringstream words(best);
+        std::string word, move, ponder, reply;
+        words >> word >> move >> ponder >> reply;
+        EXPECT_EQ(ponder == "ponder", c.named) << position << ": " << best;
+        if (ponder != "ponder") continue;
+        // both moves are legal in turn: position refuses an illegal one
+        EXPECT_EQ(ask(position + " moves " + move + " " + reply + "\n"), Lines{}) << position << ": " << best;
+        EXPECT_TRUE(is_coordinate_move(reply)) << best;
     }
 }
 

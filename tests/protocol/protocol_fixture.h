@@ -119,6 +119,13 @@ inline std::vector<std::string> without_times(const std::vector<std::string>& li
     return result;
 }
 
+// What follows "bestmove " in the first bestmove line of lines.
+inline std::string bestmove_of(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
+    return "<none>";
+}
+
 inline int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;

@@ -34,6 +34,30 @@ TEST(Startup, QuietCommandsPrintNothing) {
     EXPECT_EQ(run.status, 0);
 }
 
+TEST(Startup, DebugAndRegisterAreAcceptedSilently) {
+    // the engine has no debug output and needs no registration
+    struct Case {
+        const char* line;
+        Lines replies;
+    } cases[] = {
+        {"debug on", {}},
+        {"debug off", {}},
+        {"register later", {}},
+        {"register name Someone code 1234", {}},
+        {"register", {}},
+        {"debug", {"debug(): expected on or off, not \"\""}},
+        {"debug loud", {"debug(): expected on or off, not \"loud\""}},
+        {"Debug on", {"loop_step(): unknown command \"Debug\""}},
+    };
+    for (const Case& c : cases) {
+        Lines expected = c.replies;
+        expected.push_back("readyok");
+        EngineRun run = engine_run(korvale_path(), std::string(c.line) + "\nisready\n");
+        EXPECT_EQ(replies(run), expected) << c.line;
+        EXPECT_EQ(run.status, 0) << c.line;
+    }
+}
+
 TEST(Startup, UnknownWordsAreReportedAndTheLoopGoesOn) {
     struct Case {
         const char* line;

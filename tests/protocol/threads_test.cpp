@@ -13,12 +13,6 @@ using Lines = std::vector<std::string>;
 
 const char* const MIDDLEGAME = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
 
-std::string bestmove_of(const Lines& lines) {
-    for (const std::string& line : lines)
-        if (line.rfind("bestmove ", 0) == 0) return line.substr(9);
-    return "<none>";
-}
-
 // Whether a fresh engine takes move in the position (it names the first
 // move it refuses).
 bool legal_in(const std::string& fen, const std::string& move) {

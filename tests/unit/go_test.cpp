@@ -95,6 +95,37 @@ TEST(TimeBudget, MoveOverheadComesOffBothTermsOfAGivenClock) {
     for (const Case& c : cases) EXPECT_EQ(time_budget(c.limits, WHITE, c.overhead), c.budget) << c.name;
 }
 
+TEST(TimeBudget, MovesToGoBelowFortySpreadsTheClockOverTheMovesLeftAndOneMore) {
+    struct Case {
+        const char* name;
+        int32_t time, inc, movestogo, overhead;
+        int32_t budget;
+    } cases[] = {
+        // min(time - 25 - M, inc + time / (movestogo + 1) - M) below 40
+        {"the last move before the control", 60000, 0, 1, 0, 30000},
+        {"two to go", 60000, 0, 2, 0, 20000},
+        {"39 to go: as without", 60000, 0, 39, 0, 1500},
+        {"40 to go: as without", 60000, 0, 40, 0, 1500},
+        {"100 to go: as without", 60000, 0, 100, 0, 1500},
+        {"not given", 60000, 0, 0, 0, 1500},
+        {"with an increment", 60000, 1000, 1, 0, 31000},
+        {"with the overhead", 60000, 0, 1, 50, 29950},
+        {"the reserve still holds", 1000, 5000, 1, 0, 975},
+        {"a short clock", 100, 0, 1, 0, 50},
+        {"a clock inside the reserve", 40, 0, 1, 0, 15},
+        {"a clock spent", 20, 0, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SearchLimits limits = {c.time, 0, c.inc, 0, 0, 0, 0, {GIVEN, NONE}};
+        limits.movestogo = c.movestogo;
+        EXPECT_EQ(time_budget(limits, WHITE, c.overhead), c.budget) << c.name;
+    }
+    // movetime is this move's own time, whatever is left to the control
+    SearchLimits fixed = {0, 0, 0, 0, 300, 0, 0, {NONE, NONE}};
+    fixed.movestogo = 1;
+    EXPECT_EQ(time_budget(fixed, WHITE, 0), 300);
+}
+
 TEST(PonderHit, LimitGivesTheBudgetFromNow) {
     struct Case {
         int32_t elapsed, budget, limit;

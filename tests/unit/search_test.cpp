@@ -44,7 +44,6 @@ class SearchTest : public ::testing::Test {
     Worker& w = *worker;
     Board& b = w.board;
     SearchStack* stack = w.stack;
-    bool saved_verbose = true;
 
     void SetUp() override {
         ASSERT_TRUE(hash_resize(uint64_t(1) << 20));
@@ -52,12 +51,9 @@ class SearchTest : public ::testing::Test {
         node_limit = 0;
         time_limit = 0;
         search_stop = false;
-        saved_verbose = verbose;
-        verbose = false;
     }
     void TearDown() override {
         hash_free();
-        verbose = saved_verbose;
         search_stop = false;
         node_limit = 0;
     }
@@ -282,7 +278,7 @@ TEST_F(SearchTest, QsearchSearchesLosingCapturesOnlyAsDiscoveredChecks) {
 TEST_F(SearchTest, SingleLegalMoveReportsOneIteration) {
     setup("k7/8/1K6/8/8/8/8/R7 b - - 0 1");  // only Kb8
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 0);
+    Move best = think(b, {});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text(best), "a8b8");
     EXPECT_EQ(reported_depths(out), std::vector<int>{1});
@@ -305,7 +301,7 @@ TEST_F(SearchTest, MateInTwoEndsTheDeepeningAtDepthThree) {
     setup(fen);
     hash_clear();
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 0);
+    Move best = think(b, {});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(reported_depths(out), depths_up_to(3));
     EXPECT_EQ(text(best), "c6c7");
@@ -322,7 +318,7 @@ TEST_F(SearchTest, DepthLimitIsClampedToOneThrough127) {
     for (const Case& c : cases) {
         setup("8/8/8/3k4/8/8/8/3K4 w - - 0 1");
         testing::internal::CaptureStdout();
-        Move best = think(b, 0, 0, c.limit);
+        Move best = think(b, {.depth = c.limit});
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(reported_depths(out), depths_up_to(c.deepest)) << "limit " << c.limit;
         EXPECT_FALSE(is_null_move(best)) << "limit " << c.limit;
@@ -334,7 +330,7 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     testing::internal::CaptureStdout();
     // depth 6 alone takes 7517 nodes: the cap only keeps a limit that is
     // never noticed from running on
-    Move best = think(b, 0, 1000, 6);
+    Move best = think(b, {.nodes = 1000, .depth = 6});
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(nodes_total(main_worker), 1024u);
     EXPECT_TRUE(search_stop);
@@ -342,4 +338,51 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     Move list[MAX_MOVES];
     Move* end = gen_moves(b, list);
     EXPECT_TRUE(std::any_of(list, end, [&](Move m) { return same_move(m, best); })) << text(best);
+}
+
+TEST_F(SearchTest, PrincipalVariationIsTheSearchsLineThenTheTables) {
+    // the root's line, collected by the search: 1.Kc7 Ka7 2.Ra1#
+    setup("k7/8/2K5/8/8/8/8/1R6 w - - 0 1");
+    search(w, -INF, INF, 2, 0, true, stack);
+    ASSERT_EQ(search(w, -INF, INF, 3, 0, true, stack), MATE - 3);
+    std::vector<std::string> line;
+    for (int i = 0; i < w.pv[0].length; ++i) line.push_back(text(w.pv[0].moves[i]));
+    EXPECT_EQ(line, (std::vector<std::string>{"c6c7", "a8a7", "b1a1"}));
+
+    // beyond the search's line the table's exact entries continue it
+    setup(START_FEN);
+    hash_clear();
+    auto move = [&](const char* t) { return string_to_move(b, t); };
+    const Move first = move("e2e4");
+    play_text(b, "e2e4");
+    const Move reply = move("e7e5");
+    play_text(b, "e7e5");
+    const Move again = move("e7e5");  // no longer legal: nothing follows it
+    const Move third = move("g1f3");
+    play_text(b, "g1f3");
+    hash_store(hash_key(b), 0, 1, BOUND_EXACT, 0, 0, move("b8c6"));
+    undo_move(b);
+    hash_store(hash_key(b), 0, 1, BOUND_EXACT, 0, 0, third);
+    undo_move(b);
+    undo_move(b);
+    struct Case {
+        std::vector<Move> found;
+        int max;
+        std::vector<std::string> pv;
+    } cases[] = {
+        {{reply}, MAX_PLY, {"e2e4", "e7e5", "g1f3", "b8c6"}},
+        {{reply, third}, MAX_PLY, {"e2e4", "e7e5", "g1f3", "b8c6"}},
+        {{reply, again}, MAX_PLY, {"e2e4", "e7e5"}},
+        {{}, MAX_PLY, {"e2e4"}},  // the table has nothing after e2e4
+        {{reply}, 2, {"e2e4", "e7e5"}},
+    };
+    const uint64_t root_key = hash_key(b);
+    for (const Case& c : cases) {
+        Move pv[MAX_PLY];
+        int n = extract_pv(b, first, c.found.data(), int(c.found.size()), c.max, pv);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; ++i) got.push_back(text(pv[i]));
+        EXPECT_EQ(got, c.pv);
+        EXPECT_EQ(hash_key(b), root_key);
+    }
 }

@@ -22,19 +22,15 @@ const char* const MIDDLEGAME = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPP
 class ThreadedSearch : public ::testing::Test {
   protected:
     Board b;
-    bool saved_verbose = true;
 
     void SetUp() override {
         ASSERT_TRUE(hash_resize(uint64_t(4) << 20));
         hash_clear();
         ASSERT_TRUE(set_fen(b, MIDDLEGAME));
-        saved_verbose = verbose;
-        verbose = false;
     }
     void TearDown() override {
         threads_free();
         hash_free();
-        verbose = saved_verbose;
         search_stop = false;
     }
 
@@ -51,7 +47,7 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
     ASSERT_EQ(threads_resize(4), 4);
     const uint64_t limit = 60000;
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, limit, 0, 1, nullptr, 4);
+    Move best = think(b, {.nodes = limit, .threads = 4});
     testing::internal::GetCapturedStdout();
     // reached, and passed by at most what the threads counted between
     // their last tests (at most 512 each, seen by one test or two at once)
@@ -69,7 +65,7 @@ TEST_F(ThreadedSearch, LimitBelowTheFirstIterationStillGivesAMove) {
     ASSERT_EQ(threads_resize(4), 4);
     for (int round = 0; round < 20; ++round) {
         testing::internal::CaptureStdout();
-        Move best = think(b, 0, 1, 0, 1, nullptr, 4);
+        Move best = think(b, {.nodes = 1, .threads = 4});
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_TRUE(legal(best)) << "round " << round << ": " << text(best);
         EXPECT_EQ(out.rfind("info score cp ", 0), 0u) << out;
@@ -83,7 +79,7 @@ TEST_F(ThreadedSearch, RecordsFollowTheThreadCount) {
     for (const Case& c : cases) EXPECT_EQ(threads_resize(c.asked), c.made) << c.asked;
     // a search asks for no more threads than have records
     testing::internal::CaptureStdout();
-    Move best = think(b, 0, 0, 5, 1, nullptr, 8);
+    Move best = think(b, {.depth = 5, .threads = 8});
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(legal(best)) << text(best);
 }

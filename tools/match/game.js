@@ -59,13 +59,17 @@ async function read_answer(e, pos, deadline, hit_at = -Infinity) {
     }
 }
 
-function go_command(clock, tc, ponder) {
+// With a repeating control (tc.moves), the side's moves left to the next
+// control go on the line too.
+function go_command(clock, tc, ponder, side) {
+    const togo = tc.moves ? ` movestogo ${tc.moves - (clock.made[side] % tc.moves)}` : '';
     return `go${ponder ? ' ponder' : ''} wtime ${Math.floor(clock.white)} btime ${Math.floor(clock.black)}` +
-        ` winc ${tc.inc} binc ${tc.inc}`;
+        ` winc ${tc.inc} binc ${tc.inc}${togo}`;
 }
 
 // Ends a ponder search that is no longer wanted; its answer must still be
-// legal in the position it pondered.
+// legal in the position it pondered, or 0000 where that has no move (the
+// reply expected was a mate or a stalemate).
 async function end_ponder(side) {
     const p = side.pondering;
     side.pondering = null;
@@ -73,7 +77,9 @@ async function end_ponder(side) {
     const answer = await read_answer(side.engine, p.pos, performance.now() + STOP_TIMEOUT_MS);
     if (answer.silent) return silence(side.engine, 'to "stop" while pondering');
     if (answer.failure) return answer.failure;
-    if (!legal_move(p.pos, answer.move)) return `illegal move ${answer.move} after pondering`;
+    const none = p.pos.isCheckmate() || p.pos.isStalemate();
+    if (none ? answer.move !== '0000' : !legal_move(p.pos, answer.move))
+        return `illegal move ${answer.move} after pondering`;
     return undefined;
 }
 
@@ -91,7 +97,7 @@ async function take_move(game, me, clock, tc) {
             if (bad) return { failure: bad };
         }
         send(e, position_command(game));
-        send(e, go_command(clock, tc, false));
+        send(e, go_command(clock, tc, false, game.pos.turn));
         start = performance.now();
     }
     const have = clock[game.pos.turn];
@@ -120,7 +126,7 @@ function start_ponder(game, me, answer, clock, tc) {
     after.play(reply);
     me.pondering = { move: answer.ponder, pos: after };
     send(me.engine, position_command(game, [answer.ponder]));
-    send(me.engine, go_command(clock, tc, true));
+    send(me.engine, go_command(clock, tc, true, game.pos.turn === 'white' ? 'black' : 'white'));
     return undefined;
 }
 
@@ -129,7 +135,8 @@ function start_ponder(game, me, answer, clock, tc) {
 // when a side failed; the engines are left at rest or killed.
 export async function play_game(sides, opening, tc, ply_cap) {
     const game = new_game(opening);
-    const clock = { white: tc.base, black: tc.base };
+    // made: each side's moves, for the repeating control
+    const clock = { white: tc.base, black: tc.base, made: { white: 0, black: 0 } };
     let outcome;
     const fail = (side, failure) => {
         if (outcome?.failure) return; // the first failure is the one to report
@@ -152,6 +159,8 @@ export async function play_game(sides, opening, tc, ply_cap) {
         const answer = await take_move(game, me, clock, tc);
         if (answer.failure) { fail(turn, answer.failure); break; }
         clock[turn] = Math.max(0, clock[turn] - answer.used) + tc.inc;
+        // a repeating control gives the whole base again after every tc.moves moves
+        if (tc.moves && ++clock.made[turn] % tc.moves === 0) clock[turn] += tc.base;
         play(game, answer.move);
         if (me.config.ponder && answer.ponder !== undefined && !game_end(game, ply_cap)) {
             const bad = start_ponder(game, me, answer, clock, tc);

@@ -4,12 +4,13 @@
 //
 //   node tools/match/match.js                  every pairing of pairings.js
 //   node tools/match/match.js --pairing TEXT   the pairings whose name has TEXT
-//   node tools/match/match.js [--games N] [--tc BASE+INC] [--plies N]
+//   node tools/match/match.js [--games N] [--tc [MOVES/]BASE+INC] [--plies N]
 //        [--name1 NAME] [--option1 NAME=VALUE]... [--ponder1]
 //        [--name2 NAME] [--option2 NAME=VALUE]... [--ponder2]
 //        'ENGINE COMMAND 1' 'ENGINE COMMAND 2'
 //
-// --tc is in seconds (default 1+0.01); --games is rounded up to pairs, one
+// --tc is in seconds (default 1+0.01), MOVES/ before it a repeating control
+// (40/4 gives 4 s for every 40 moves); --games is rounded up to pairs, one
 // opening each, colours swapped.
 // Prints each game, the score and every failure with the game's moves and
 // the engine's last lines; the status is 1 when anything failed.
@@ -35,6 +36,7 @@ export function read_openings(file) {
 }
 
 function tc_text(tc) {
+    if (tc.moves) return `${tc.moves} moves in ${tc.base / 1000} s${tc.inc ? ` + ${tc.inc / 1000} s` : ''}, repeating`;
     return tc.inc ? `${tc.base / 1000}+${tc.inc / 1000} s` : `sudden death ${tc.base / 1000} s`;
 }
 
@@ -93,15 +95,19 @@ export async function run_pairing(p, openings, log = console.log) {
 
 // A pairing from the command line: two commands, options as NAME=VALUE.
 function pairing_from_args(values, commands) {
-    const [base, inc = 0] = values.tc.split('+').map(Number);
+    // MOVES/BASE+INC: a repeating control of MOVES moves
+    const [moves, clock] = values.tc.includes('/') ? values.tc.split('/') : [undefined, values.tc];
+    const [base, inc = 0] = clock.split('+').map(Number);
     if (commands.length !== 2 || !(base > 0) || !(inc >= 0)) return undefined;
+    if (moves !== undefined && !(Number.isInteger(Number(moves)) && Number(moves) > 0)) return undefined;
     const options = list => (list ?? []).map(o => [o.slice(0, o.indexOf('=')), o.slice(o.indexOf('=') + 1)]);
     const names = [values.name1 ?? commands[0], values.name2 ?? commands[1]];
     if (names[0] === names[1]) names.forEach((n, i) => { names[i] = `${n} (${i + 1})`; });
     const engine = i => ({ name: names[i], cmd: commands[i], options: options(values[`option${i + 1}`]), ponder: values[`ponder${i + 1}`] });
     const pairs = Math.ceil(Number(values.games) / 2);
     return {
-        name: 'match', a: engine(0), b: engine(1), tc: { base: base * 1000, inc: inc * 1000 },
+        name: 'match', a: engine(0), b: engine(1),
+        tc: { base: base * 1000, inc: inc * 1000, ...(moves !== undefined && { moves: Number(moves) }) },
         plies: Number(values.plies), openings: Array.from({ length: pairs }, (_, k) => k),
     };
 }
@@ -121,7 +127,7 @@ async function main() {
     let pairings = PAIRINGS.filter(p => p.name.includes(values.pairing ?? ''));
     if (positionals.length) {
         const p = pairing_from_args(values, positionals);
-        if (!p) { console.error('match: give two engine commands, --tc BASE+INC in seconds, --games N'); return 2; }
+        if (!p) { console.error('match: give two engine commands, --tc [MOVES/]BASE+INC in seconds, --games N'); return 2; }
         p.openings = p.openings.map(k => k % openings.length);
         pairings = [p];
     }

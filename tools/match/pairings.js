@@ -5,7 +5,9 @@
 // the runner send "go ponder" on the side's expected reply and then
 // "ponderhit" or "stop" as a match manager does (set the Ponder option as
 // well), `env` extra environment variables. `openings` are indexes into
-// openings.txt, each played twice with colours swapped.
+// openings.txt, each played twice with colours swapped. A `tc` is {base,
+// inc} in ms, with `moves` a repeating control: base again every that many
+// moves, and movestogo on each go.
 const RELEASE = process.env.RELEASE ?? 'build/release';
 const SANITIZE = process.env.SANITIZE ?? 'build/sanitize';
 const TSAN = process.env.TSAN ?? 'build/tsan';
@@ -41,5 +43,8 @@ export const PAIRINGS = [
     { name: 'multipv 0.5+0.01', a: multipv, b: korvale64, tc: { base: 500, inc: 10 }, openings: [3] },
     // the overhead takes the whole budget: 1 ms a move until the clock has grown
     { name: 'move overhead 0.5+0.01', a: overhead, b: korvale64, tc: { base: 500, inc: 10 }, openings: [5] },
+    // 40 moves in 4 s, again and again, with movestogo on every go: three
+    // controls a side, the last moves before each on what is left
+    { name: 'repeating 40/4', a: korvale, b: korvale64, tc: { base: 4000, inc: 0, moves: 40 }, openings: [2], plies: 240 },
     { name: 'threads 2 under tsan 1+0.01', a: threaded, b: korvale, tc: { base: 1000, inc: 10 }, openings: [6, 7] },
 ];

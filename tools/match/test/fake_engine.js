@@ -61,6 +61,12 @@ createInterface({ input: process.stdin }).on('line', line => {
     case 'position': set_position(words); break;
     case 'go': {
         const ponder = words[1] === 'ponder';
+        // movestogo: every go names the moves left in a control of two moves
+        const togo = words.indexOf('movestogo');
+        if (mode === 'movestogo' && (togo < 0 || Number(words[togo + 1]) !== 2 - (moves_played % 2))) {
+            say('bestmove e2e5');
+            break;
+        }
         if (ponder && mode !== 'ponder-early') waiting = answer;
         else if (moves_played >= 1 && (mode === 'hang' || mode === 'deaf')) waiting = answer;
         else answer();

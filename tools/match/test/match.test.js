@@ -105,6 +105,18 @@ test('a well-behaved engine passes, pondering or not', async () => {
     }
 });
 
+test('a repeating control names the moves left and gives the base again after them', async () => {
+    // two moves a control: six moves a side give each three more bases
+    const out = [];
+    const pairing = { name: 'repeating', a: side('good', 'good'), b: side('togo', 'movestogo'),
+        tc: { base: 300, inc: 0, moves: 2 }, openings: [0], plies: 12 };
+    const failures = await run_pairing(pairing, OPENINGS, line => out.push(line));
+    assert.deepEqual(failures, [], out.join('\n'));
+    assert.match(out.join('\n'), /2 moves in 0.3 s, repeating/);
+    for (const line of out.filter(l => l.startsWith('game ')))
+        assert.match(line, /clocks 1[12]\d\d\/1[12]\d\d ms/, line);
+});
+
 test('every kind of fault fails its game, with the moves and the last lines', async () => {
     const cases = [
         ['illegal-move', /illegal move e2e5/],
