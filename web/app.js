@@ -219,6 +219,7 @@ function showAnalysis(restart) {
   if (restart) {
     lines = [];
     showLines();
+    $('analysis-info').textContent = '';
     if (analysing) analyse();
   }
 }
@@ -253,6 +254,7 @@ async function analyse() {
     if (analysis.pos !== searched) return;
     lines[info.multipv - 1] = info;
     showLines();
+    $('analysis-info').textContent = `${(info.nodes / 1e6).toFixed(1)} M nodes, ${Math.round(info.nodes / Math.max(1, info.time))} k nodes/s`;
   });
   if (best !== null && analysis.pos === searched) {
     analysing = false;
