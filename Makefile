@@ -198,11 +198,15 @@ wasm:
 
 # The wasm build under Node (wasm/test): the bench listings, perft, the
 # native programs' text for a session, the commands served during a search;
-# then the protocol tests against it (tools/wasm_protocol.sh)
-test-wasm: wasm $(RELEASE)/CMakeCache.txt
+# then the protocol tests against it (tools/wasm_protocol.sh) and games
+# under the clock against the native program, the threaded module pondering
+test-wasm: wasm $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
 	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
 	KORVALE_WASM_DIR=$(WASM) KORVALE_NATIVE_DIR=$(RELEASE) node --test wasm/test/
 	JOBS=$(JOBS) tools/wasm_protocol.sh $(WASM)
+	node $(MATCH)/match.js --games 4 --tc 1+0.01 --name1 wasm --name2 native "node $(WASM)/korvale.js" $(RELEASE)/korvale
+	node $(MATCH)/match.js --games 2 --tc 1+0.01 --option1 Threads=2 --ponder1 --name1 wasm-mt --name2 native \
+	  "node $(WASM)/korvale-mt.js" $(RELEASE)/korvale
 
 # The page (web/) with the engine and the rules library, in build/web: a
 # static site for any server, which needs no network. serve-web serves it
