@@ -19,6 +19,7 @@ function newLine(fen = INITIAL_FEN) {
   const pos = Chess.fromSetup(parseFen(fen).unwrap()).unwrap();
   return { fen, start: pos.clone(), pos, moves: [], sans: [], seen: new Map([[key(pos), 1]]) };
 }
+// Positions repeat when all but their move counters agree.
 const key = (pos) => makeFen(pos.toSetup(), { epd: true });
 
 // The legal move from `from` to `to` (castling as the king's two-square
@@ -33,6 +34,7 @@ function legalMove(pos, from, to, promotion = 'queen') {
   return pos.isLegal(move) ? move : undefined;
 }
 
+// The squares the piece on `from` may go to; castling as the king's two-square step.
 function targets(pos, from) {
   const out = [];
   for (const to of pos.dests(from)) out.push(castlingSide(pos, { from, to }) ? from + (to > from ? 2 : -2) : to);
@@ -40,8 +42,10 @@ function targets(pos, from) {
 }
 
 const ROLE_LETTER = { queen: 'q', rook: 'r', bishop: 'b', knight: 'n' };
+// A move in UCI's coordinate notation.
 const uciOf = (move) => squareName(move.from) + squareName(move.to) + (move.promotion ? ROLE_LETTER[move.promotion] : '');
 
+// Plays a legal move on the line, with its notations and the repetition count.
 function play(line, move) {
   line.moves.push(uciOf(move));
   line.sans.push(makeSanAndPlay(line.pos, move));
@@ -49,6 +53,7 @@ function play(line, move) {
   line.seen.set(k, (line.seen.get(k) || 0) + 1);
 }
 
+// The engine's position command for the line.
 const positionCommand = (line) =>
   (line.fen === INITIAL_FEN ? 'position startpos' : 'position fen ' + line.fen) +
   (line.moves.length ? ' moves ' + line.moves.join(' ') : '');
@@ -78,6 +83,7 @@ function numbered(start, sans) {
   return out.join(' ');
 }
 
+// A score of the side to move as White sees it, in pawns, or #N for a mate in N.
 function formatScore(score, turn) {
   const white = turn === 'white' ? score : -score;
   if (Math.abs(white) >= 29000) {
@@ -87,6 +93,7 @@ function formatScore(score, turn) {
   return (white > 0 ? '+' : '') + (white / 100).toFixed(2);
 }
 
+// The board's pieces by square, as the board draws them.
 const pieces = (pos) => new Map([...pos.board].map(([sq, p]) => [sq, { role: p.role, color: p.color }]));
 
 // ---- the game ---------------------------------------------------------------
@@ -114,22 +121,27 @@ const board = createBoard($('board'), {
   },
 });
 
+// Milliseconds on the running clock since it was started.
 function elapsed() {
   return clock.running ? performance.now() - clock.since : 0;
 }
+// What the side has left, its running time taken off.
 function left(color) {
   return clock[color] - (clock.running === color ? elapsed() : 0);
 }
+// m:ss, rounded up, never below 0:00.
 function formatClock(ms) {
   const s = Math.max(0, Math.ceil(ms / 1000));
   return Math.floor(s / 60) + ':' + String(s % 60).padStart(2, '0');
 }
+// Stops the running clock, with its increment, and starts the next side's.
 function switchClock(next) {
   if (clock.running) clock[clock.running] -= elapsed() - clock.inc;
   clock.running = next;
   clock.since = performance.now();
 }
 
+// Draws the game: board, moves, result and clocks.
 function showGame() {
   board.set(pieces(game.pos), lastSquares(game));
   $('moves').textContent = numbered(game.start, game.sans);
@@ -137,6 +149,7 @@ function showGame() {
   $('result').textContent = over || '';
   tick();
 }
+// The squares of the line's last move, for the board to mark.
 function lastSquares(line) {
   const last = line.moves[line.moves.length - 1];
   if (!last) return [];
@@ -144,6 +157,7 @@ function lastSquares(line) {
   return [m.from, m.to];
 }
 
+// Shows the clocks; the side whose time runs out loses.
 function tick() {
   for (const color of ['white', 'black']) {
     const e = $('clock-' + color);
@@ -154,6 +168,7 @@ function tick() {
 }
 setInterval(tick, 100);
 
+// Ends the game with its result.
 function finish(result) {
   over = result;
   if (clock.running) clock[clock.running] -= elapsed();
@@ -162,6 +177,7 @@ function finish(result) {
   showGame();
 }
 
+// A new game with the side and clock chosen; the engine moves first when the user plays Black.
 function newGame() {
   engine.stop();
   engine.send('ucinewgame');
@@ -176,6 +192,7 @@ function newGame() {
   if (game.pos.turn !== user) engineMoves();
 }
 
+// The user's move, then the engine's reply.
 function userMoved(move) {
   play(game, move);
   switchClock(game.pos.turn);
@@ -185,6 +202,7 @@ function userMoved(move) {
   engineMoves();
 }
 
+// The engine searches on the clocks and its move is played, once checked.
 async function engineMoves() {
   const ms = (c) => Math.max(1, Math.round(left(c)));
   const go = `wtime ${ms('white')} btime ${ms('black')} winc ${clock.inc} binc ${clock.inc}`;
@@ -212,6 +230,7 @@ let analysis = newLine();
 let analysing = false;
 let lines = [];
 
+// Draws the analysis; restart searches the new position afresh if analysing.
 function showAnalysis(restart) {
   board.set(pieces(analysis.pos), lastSquares(analysis));
   $('analysis-moves').textContent = numbered(analysis.start, analysis.sans);
@@ -224,6 +243,7 @@ function showAnalysis(restart) {
   }
 }
 
+// The engine's lines, in SAN from the analysed position, as far as they are legal.
 function showLines() {
   const body = $('lines');
   body.replaceChildren();
@@ -246,6 +266,7 @@ function showLines() {
   }
 }
 
+// Analyses the position until stopped or replaced, showing each line as it comes.
 async function analyse() {
   const searched = analysis.pos;
   $('analyse').textContent = 'Stop';
@@ -291,6 +312,7 @@ $('set-fen').addEventListener('click', () => {
 });
 
 // ---- the two views ---------------------------------------------------------------
+// Switches between the game and the analysis, which starts from the game's position.
 function setMode(next) {
   if (next === mode) return;
   mode = next;
