@@ -1,14 +1,15 @@
 # Thin wrapper around CMake. `make run` starts the engine, `make test` runs
-# every test, `make bench` prints the benchmark.
+# every test, `make bench` prints the benchmark; `make dev-test` is the
+# quick loop of development.
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 # empty: the processor's portable build (x86-64 on x86); see CMakeLists.txt
 ARCH    ?=
 # the portable build lives in build/release, others beside it
-ifneq ($(filter-out x86-64,$(ARCH)),)
-RELEASE := build/release-$(ARCH)
-else
-RELEASE := build/release
-endif
+ARCH_DIR := $(if $(filter-out x86-64,$(ARCH)),-$(ARCH))
+RELEASE := build/release$(ARCH_DIR)
+# the same sources file by file, without the copies or link-time
+# optimisation: an edit recompiles a file or two and relinks
+DEV     := build/dev$(ARCH_DIR)
 PGO     := build/pgo
 DEBUG   := build/debug
 SANITIZE := build/sanitize
@@ -44,15 +45,19 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	[ -f $(1)/tests/CTestTestfile.cmake ] || { echo "make: the tests need GoogleTest (Debian: apt-get install \
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
-.PHONY: all build run test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
+.PHONY: all build run test dev dev-test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
 	fuzz fuzz-build profile-build cross cross-test games wasm test-wasm web test-web serve-web format format-check clean
 
 all: build
 
 # ARCH=i686 on a 64-bit x86 host is a 32-bit build: GoogleTest from its
 # sources, as the installed one is 64-bit
+ARCH_ARGS := -DARCH=$(ARCH) $(if $(filter i686,$(ARCH)),$(GTEST_FROM_SOURCE))
 $(RELEASE)/CMakeCache.txt:
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DARCH=$(ARCH) $(if $(filter i686,$(ARCH)),$(GTEST_FROM_SOURCE))
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release $(ARCH_ARGS)
+
+$(DEV)/CMakeCache.txt:
+	cmake -S . -B $(DEV) -DCMAKE_BUILD_TYPE=Release $(ARCH_ARGS) -DKORVALE_COPIES=OFF -DKORVALE_LTO=OFF
 
 build: $(RELEASE)/CMakeCache.txt
 	cmake -S . -B $(RELEASE) -DKORVALE_WERROR=$(WERROR) >/dev/null
@@ -85,6 +90,16 @@ test-tsan:
 	cd $(TSAN) && TSAN_OPTIONS=$(TSAN_OPTIONS_ALL) ctest -j $(JOBS) --output-on-failure \
 	  -R '^(ThreadsTest|ThreadedSearch|TransTableTest)\.'
 	TSAN_OPTIONS=$(TSAN_OPTIONS_ALL) tools/threads_search.sh $(TSAN)/korvale 4
+
+# The development programs in $(DEV), and with dev-test every test
+# against them.
+dev: $(DEV)/CMakeCache.txt
+	@cmake -S . -B $(DEV) -DKORVALE_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(DEV) -j $(JOBS)
+
+dev-test: dev
+	@$(call require_tests,$(DEV))
+	@cd $(DEV) && ctest -j $(JOBS) --output-on-failure -LE deep
 
 perft-deep: $(RELEASE)/CMakeCache.txt
 	@$(call require_tests,$(RELEASE))
