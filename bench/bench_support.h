@@ -6,8 +6,8 @@
 
 #include "board/bitboards.h"
 #include "board/board.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 
 struct NamedFen {
     const char* name;

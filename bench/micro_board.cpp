@@ -4,7 +4,7 @@
 #include "board/board.h"
 #include "board/magics.h"
 #include "board/makemove.h"
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/movegen.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 void BM_PlayUndo(benchmark::State& state) {
     if (!set_up(state)) return;
     Move list[MAX_MOVES];
-    Move* end = gen_moves(bench_board, list);
+    Move* end = gen_moves(bench_board, list, SEARCHED_PROMOTIONS);
     for (auto _ : state) {
         for (Move* m = list; m != end; ++m) {
             play_move(bench_board, *m);

@@ -3,10 +3,10 @@
 #include "bench/bench_support.h"
 
 #include "board/board.h"
+#include "board/psq.h"
 #include "eval/cache.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
-#include "eval/psq.h"
 
 namespace {
 

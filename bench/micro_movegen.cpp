@@ -3,7 +3,7 @@
 #include "bench/bench_support.h"
 
 #include "board/board.h"
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"
@@ -16,7 +16,7 @@ void BM_GenMoves(benchmark::State& state) {
     Move list[MAX_MOVES];
     int64_t count = 0;
     for (auto _ : state) {
-        Move* end = gen_moves(bench_board, list);
+        Move* end = gen_moves(bench_board, list, SEARCHED_PROMOTIONS);
         benchmark::DoNotOptimize(end);
         benchmark::ClobberMemory();
         count += end - list;
@@ -28,7 +28,7 @@ BENCHMARK(BM_GenMoves)->DenseRange(0, PLAY_POSITION_COUNT - 1);
 void BM_GivesCheck(benchmark::State& state) {
     if (!set_up(state)) return;
     Move list[MAX_MOVES];
-    Move* end = gen_moves(bench_board, list);
+    Move* end = gen_moves(bench_board, list, SEARCHED_PROMOTIONS);
     for (auto _ : state)
         for (Move* m = list; m != end; ++m) benchmark::DoNotOptimize(gives_check(bench_board, *m));
     state.SetItemsProcessed(state.iterations() * (end - list));
@@ -40,7 +40,7 @@ BENCHMARK(BM_GivesCheck)->DenseRange(0, PLAY_POSITION_COUNT - 1);
 void BM_SeeCaptures(benchmark::State& state) {
     if (!set_up(state)) return;
     Move list[MAX_MOVES], captures[MAX_MOVES];
-    Move* end = gen_moves(bench_board, list);
+    Move* end = gen_moves(bench_board, list, SEARCHED_PROMOTIONS);
     int n = 0;
     for (Move* m = list; m != end; ++m)
         if (move_capture(*m) != NO_PIECE || move_is_ep(*m)) captures[n++] = *m;

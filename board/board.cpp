@@ -20,21 +20,15 @@ Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color) {
     return result;
 }
 
-void compute_attacks_of(const Board& b, Color c) {
+Bitboard attacks_of(const Board& b, Color c) {
     Bitboard occ = b.st->occ;
     const Bitboard* p = b.piece_bb[c];
-    // one loop per kind instead of a switch per piece: this runs after most moves
+    // one loop per kind instead of a switch per piece: this runs at most nodes
     Bitboard a = king_att[b.king_sq[c]];
     for (Bitboard s = p[KNIGHT]; s;) a |= knight_att[pop_lsb(s)];
     for (Bitboard s = p[BISHOP] | p[QUEEN]; s;) a |= bishop_attacks(pop_lsb(s), occ);
     for (Bitboard s = p[ROOK] | p[QUEEN]; s;) a |= rook_attacks(pop_lsb(s), occ);
-    Bitboard pa = pawn_attacks_of(c, p[PAWN]);
-    store_attacks(b, c, pa, a | pa);
-}
-
-void compute_attacks(Board& b) {
-    compute_attacks_of(b, WHITE);
-    compute_attacks_of(b, BLACK);
+    return a | pawn_attacks_of(c, p[PAWN]);
 }
 
 Bitboard king_attackers(const Board& b, Color color) {
@@ -45,22 +39,19 @@ Bitboard king_attackers(const Board& b, Color color) {
            (rook_attacks(k, occ) & (t[ROOK] | t[QUEEN])) | (bishop_attacks(k, occ) & (t[BISHOP] | t[QUEEN]));
 }
 
-void update_blockers(Board& b) {
-    b.st->pinned = line_blockers(b, true, b.turn);
-    b.st->dcheckers = line_blockers(b, false, b.turn);
-}
+Bitboard compute_pinned(const Board& b) { return line_blockers(b, true, b.turn); }
+Bitboard compute_dcheckers(const Board& b) { return line_blockers(b, false, b.turn); }
+Bitboard compute_attacked(const Board& b) { return attacks_of(b, ~b.turn); }
 
-void update_attacks(Board& b) {
-    GameState* st = b.st;
-    Color us = b.turn;
-    st->attacks_known = 0;
-    compute_attacks(b);
-    st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
-}
-
-void update_derived(Board& b) {
-    update_blockers(b);
-    update_attacks(b);
+bool is_draw(const Board& b) {
+    const GameState* st = b.st;
+    if (!(b.piece_bb[WHITE][PAWN] | b.piece_bb[BLACK][PAWN]) &&
+        st->piece_psq[WHITE] + st->piece_psq[BLACK] <= DRAWN_PIECE_PSQ)
+        return true;
+    if (st->rule50 > 99) return true;
+    for (int k = 4; k <= st->rule50; k += 2)
+        if ((st - k)->key == st->key) return true;
+    return false;
 }
 
 namespace {
@@ -223,7 +214,8 @@ bool set_fen(Board& b, const char* text) {
     if (b.turn == BLACK) b.st->key ^= zobrist_turn;
     b.st->crights = f.crights;
     b.st->ep = f.ep;
-    update_derived(b);
+    b.st->checkers = king_attackers(b, b.turn);
+    derive(b, DERIVED_ALL);
     return true;
 }
 

@@ -7,15 +7,15 @@
 
 #include "board/bitboards.h"
 #include "board/magics.h"
+#include "board/psq.h"
 #include "board/types.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"  // the state carries the running piece-square sums, which put_piece keeps
 
-// What a move cannot give back, then the derived sets: the first part is
-// copied onto the next slot by play_move (which then recomputes the rest),
-// so undo_move only moves pieces back and pops. The 64-bit members are
-// aligned to 8 by hand because the 32-bit x86 Linux ABI aligns them to 4:
-// the record then has one layout on every target.
+// What a move cannot give back, then what follows from the position: the
+// first part is copied onto the next slot by play_move, so undo_move only
+// moves pieces back and pops. The 64-bit members are aligned to 8 by hand
+// because the 32-bit x86 Linux ABI aligns them to 4: the record then has
+// one layout on every target.
 struct GameState {
     Square ep;         // en passant square, NO_SQUARE when none
     uint32_t crights;  // 1 White short, 2 White long, 4 Black short, 8 Black long
@@ -26,19 +26,29 @@ struct GameState {
     alignas(8) Bitboard occ;
     int32_t psq[2][2];     // [colour][phase]: material plus placement
     int32_t piece_psq[2];  // opening entries of the non-pawn pieces, king included
-    // ---- derived: set after every move (the lean make leaves some to their readers)
-    alignas(8) Bitboard pinned;         // side to move's pieces pinned to their king
-    alignas(8) Bitboard dcheckers;      // side to move's pieces that would discover check
-    alignas(8) Bitboard attacked;       // squares the side not to move attacks
-    alignas(8) Bitboard checkers;       // pieces giving check to the side to move
-    uint32_t attacks_known;             // bit c: attacks[c] is set (see need_attacks)
-    alignas(8) Bitboard attacks[2][2];  // [colour][0] pawn attacks, [colour][1] all attacks
+    // ---- derived, for the side to move
+    alignas(8) Bitboard checkers;  // pieces giving check to it: set by every make
+    // The sets below are left to their first reader: each holds its value
+    // only where its DERIVED_ bit is set in `known`. Read them through
+    // pinned(), dcheckers() and attacked(), which compute a set not known.
+    uint32_t known;
+    alignas(8) Bitboard known_pinned;     // its pieces pinned to its king
+    alignas(8) Bitboard known_dcheckers;  // its pieces that would discover check
+    alignas(8) Bitboard known_attacked;   // squares the other side attacks
 };
 // The part a move copies.
-constexpr size_t STATE_COPIED = offsetof(GameState, pinned);
-static_assert(offsetof(GameState, key) == 16 && STATE_COPIED == 64 && offsetof(GameState, attacks) == 104 &&
-                  sizeof(GameState) == 136,
+constexpr size_t STATE_COPIED = offsetof(GameState, checkers);
+static_assert(offsetof(GameState, key) == 16 && STATE_COPIED == 64 &&
+                  offsetof(GameState, known_pinned) == 80 && sizeof(GameState) == 104,
               "GameState layout");
+
+// The derived sets, as bits of GameState::known.
+enum DerivedSet : uint32_t {
+    DERIVED_PINNED = 1,
+    DERIVED_DCHECKERS = 2,
+    DERIVED_ATTACKED = 4,
+    DERIVED_ALL = 7,
+};
 
 constexpr int STATE_STACK_SIZE = 1024;
 
@@ -112,41 +122,69 @@ inline void remove_piece(Board& b, Color c, Piece k, Square s, bool bookkeeping)
 
 // Pinned pieces of colour (pinned_wanted) or its discovered-check candidates.
 Bitboard line_blockers(const Board& b, bool pinned_wanted, Color color);
-// Recomputes st->attacks for both colours.
-void compute_attacks(Board& b);
 // The squares colour c's pawns attack.
 inline Bitboard pawn_attacks_of(Color c, Bitboard pawns) {
     return c == WHITE ? (pawns & ~file_bb[0]) << 7 | (pawns & ~file_bb[7]) << 9
                       : (pawns & ~file_bb[0]) >> 9 | (pawns & ~file_bb[7]) >> 7;
 }
-// Stores colour c's attack sets, by its pawns and by all its pieces, and
-// the squares attacked when c is not the side to move. The sets are part of
-// the position rather than a change to it, hence the const Board.
-inline void store_attacks(const Board& b, Color c, Bitboard by_pawns, Bitboard by_all) {
-    GameState* st = b.st;
-    st->attacks[c][0] = by_pawns;
-    st->attacks[c][1] = by_all;
-    if (c != b.turn) st->attacked = by_all;
-    st->attacks_known |= 1u << c;
-}
-// Computes and stores colour c's attack sets.
-void compute_attacks_of(const Board& b, Color c);
-// Colour c's attack sets (and so the squares attacked), set where the
-// search's lean make left them out: every reader of them asks first (the
-// evaluation computes both on its way, with the lookups its mobility makes).
-// A node that ends before it evaluates or generates a move never needs
-// them, and one that finds its evaluation cached needs only the enemy's.
-inline void need_attacks(const Board& b, Color c) {
-    if (!(b.st->attacks_known >> c & 1)) compute_attacks_of(b, c);
-}
+// Every square colour c attacks, pawns included.
+Bitboard attacks_of(const Board& b, Color c);
 // Opponent pieces attacking colour's king.
 Bitboard king_attackers(const Board& b, Color color);
-// The side to move's pinned pieces and discovery candidates.
-void update_blockers(Board& b);
-// Both colours' attack sets, the squares attacked and the checkers.
-void update_attacks(Board& b);
-// The derived sets of the current state, in their fixed order: the two above.
-void update_derived(Board& b);
+
+// The derived sets of the current position. A make leaves them to their
+// first reader (most positions of a search end before any is read); each
+// accessor gives the stored set where the position knows it and computes
+// it otherwise, so an early read is slower, never wrong. derive keeps them
+// for a position that is about to read them often.
+[[gnu::cold]] Bitboard compute_pinned(const Board& b);
+[[gnu::cold]] Bitboard compute_dcheckers(const Board& b);
+[[gnu::cold]] Bitboard compute_attacked(const Board& b);
+// The side to move's pieces pinned to its king.
+inline Bitboard pinned(const Board& b) {
+    return b.st->known & DERIVED_PINNED ? b.st->known_pinned : compute_pinned(b);
+}
+// The side to move's pieces whose move would uncover a check of the enemy king.
+inline Bitboard dcheckers(const Board& b) {
+    return b.st->known & DERIVED_DCHECKERS ? b.st->known_dcheckers : compute_dcheckers(b);
+}
+// The squares the side not to move attacks.
+inline Bitboard attacked(const Board& b) {
+    return b.st->known & DERIVED_ATTACKED ? b.st->known_attacked : compute_attacked(b);
+}
+// Computes and keeps the derived sets named by sets (DERIVED_ bits) that
+// the position does not know yet.
+[[gnu::always_inline]] inline void derive(Board& b, uint32_t sets) {
+    GameState* st = b.st;
+    sets &= ~st->known;
+    if (sets & DERIVED_PINNED) st->known_pinned = line_blockers(b, true, b.turn);
+    if (sets & DERIVED_DCHECKERS) st->known_dcheckers = line_blockers(b, false, b.turn);
+    if (sets & DERIVED_ATTACKED) st->known_attacked = attacks_of(b, ~b.turn);
+    st->known |= sets;
+}
+// Keeps the squares the side not to move attacks, found by a caller that
+// computed them on its way (the evaluation).
+inline void keep_attacked(Board& b, Bitboard set) {
+    b.st->known_attacked = set;
+    b.st->known |= DERIVED_ATTACKED;
+}
+
+// The key of the position: pieces, side to move, castling rights, en
+// passant square; the table's.
+inline uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
+
+// Pawnless positions whose pieces, kings included, sum to no more than a
+// minor piece in their opening values and placement count as drawn:
+// neither side has the material to mate.
+constexpr int DRAWN_PIECE_PSQ = piece_value[OPENING][KNIGHT];
+// Drawn as the searches judge it: too little material (above), the
+// fifty-move rule, or the first repetition of the position since the last
+// capture or pawn move (the state's key leaves castling rights and the en
+// passant square out).
+bool is_draw(const Board& b);
+// The states is_draw can read: the current one and the 99 before it, since a
+// fifty-move count above 99 is a draw before any earlier state is looked at.
+constexpr int DRAW_HISTORY = 100;
 
 // Sets the board up from FEN text as it stands. Returns false, leaving the
 // board untouched, when the text does not describe a position the engine

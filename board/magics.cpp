@@ -127,7 +127,7 @@ static void fill_kind(Magic* magics, SliceEntry* table, const std::array<uint64_
         m.shift = shifts[s];
         SliceEntry* slice = next;
         m.slice = slice;
-        next += size_t(1) << popcount15(m.mask);
+        next += size_t(1) << square_count(m.mask);
         // every subset of the mask, by the carry through its bits
         Bitboard occ = 0;
         do {

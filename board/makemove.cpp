@@ -3,7 +3,8 @@
 #include <cassert>
 #include <cstring>
 
-// The copied part of the state and the pieces: everything but the derived sets.
+// The general make of the copied part of the state and of the pieces:
+// everything but the derived sets.
 [[gnu::always_inline]] static inline void move_pieces(Board& b, Move m) {
     Color us = b.turn, them = ~us;
     assert(b.st + 1 < b.states + STATE_STACK_SIZE);
@@ -71,27 +72,16 @@ uint64_t key_after_special(const Board& b, Move m) {
     return full_key(key, st->crights & RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to], ep);
 }
 
-void play_move(Board& b, Move m) {
-    move_pieces(b, m);
-    update_derived(b);
-}
+void move_special(Board& b, Move m) { move_pieces(b, m); }
 
-void play_move_to_generate(Board& b, Move m) {
-    move_pieces(b, m);
+void find_checkers(Board& b) {
     GameState* st = b.st;
     Color us = b.turn;
-#ifndef NDEBUG
-    // a reader that comes too early goes visibly wrong
-    st->dcheckers = ~Bitboard(0);
-    std::memset(st->attacks[us], 0xFF, sizeof st->attacks[us]);
-#endif
-    st->attacks_known = 0;
-    st->pinned = line_blockers(b, true, us);
-    compute_attacks_of(b, ~us);
-    st->checkers = (st->attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
+    st->known_pinned = line_blockers(b, true, us);
+    st->known_attacked = attacks_of(b, ~us);
+    st->known = DERIVED_PINNED | DERIVED_ATTACKED;
+    st->checkers = (st->known_attacked & bit[b.king_sq[us]]) ? king_attackers(b, us) : 0;
 }
-
-void move_special(Board& b, Move m) { move_pieces(b, m); }
 
 // Takes back what the general make did.
 void undo_special(Board& b, Move m) {

@@ -7,13 +7,6 @@
 #include "board/board.h"
 #include "board/rules.h"
 
-// Plays a legal move (or the null move) for the side to move.
-void play_move(Board& b, Move m);
-// Plays m and sets only what move generation reads: the pinned pieces, the
-// squares the enemy attacks and the checkers; the discovery candidates and
-// the side to move's own attack sets are left unset (need_attacks gives
-// the latter). For perft, which generates at every node and evaluates none.
-void play_move_to_generate(Board& b, Move m);
 // Moves the make and the key take on their short path: no null move,
 // promotion, en passant capture or castling.
 constexpr bool is_plain_move(Move m) {
@@ -40,9 +33,10 @@ constexpr bool is_plain_move(Move m) {
     return key;
 }
 
-// play_move_lean's parts. The moves the searches make most (no null move,
-// promotion, en passant or castling) in one pass over the state, without the general case's
-// branches and registers; every field ends as move_pieces leaves it.
+// The make's short path, for the moves searches make most (no null move,
+// promotion, en passant or castling): one pass over the state, without
+// the general path's branches and registers; every field ends as the
+// general path leaves it.
 [[gnu::always_inline]] inline void move_plain(Board& b, Move m) {
     Color us = b.turn, them = ~us;
     assert(b.st + 1 < b.states + STATE_STACK_SIZE);
@@ -103,28 +97,30 @@ constexpr bool is_plain_move(Move m) {
     st->crights &= RIGHTS_MASK.keep[from] & RIGHTS_MASK.keep[to];
 }
 
-// The general make, for the null move, promotions, en passant and castling.
+// The make's general path, for every move and the null move.
 [[gnu::noinline]] void move_special(Board& b, Move m);
+// The make's last step where the caller knows no check kind: the checkers,
+// by way of the squares the enemy attacks, which generation reads next,
+// as it does the pinned pieces (perft generates at every node).
+[[gnu::noinline]] void find_checkers(Board& b);
 
-// The search's lean make of a move that carries its check kind (as the
-// picker hands it out; the null move gives none): the checkers come from
-// that kind, the pinned pieces and discovery candidates are left unset until
-// update_blockers, and the attack sets until need_attacks. Only move
-// generation, the exchange estimate and the evaluation read them, and the
-// search leaves most positions before it generates a move there.
-// It is written here so that the searches take it inline: it runs once a
-// node, and a call would cost a fifth of it.
-[[gnu::always_inline]] inline void play_move_lean(Board& b, Move m) {
+// play_move's check kind for a caller that does not know it.
+constexpr int CHECK_UNKNOWN = -1;
+
+// Plays a legal move (or the null move) for the side to move. Where the
+// caller knows the check kind m gives (as the picker hands moves out; the
+// null move gives none), the make takes the checkers from it and leaves
+// every other derived set to its first reader: most positions of a search
+// end before they read one. Without it the make finds the checkers itself.
+// Inline for the searches and perft: it runs once a node, and a call would
+// cost a fifth of it.
+[[gnu::always_inline]] inline void play_move(Board& b, Move m, int check = CHECK_UNKNOWN) {
     if (is_plain_move(m)) move_plain(b, m);
     else move_special(b, m);
     GameState* st = b.st;
-#ifndef NDEBUG
-    // a reader that comes too early goes visibly wrong
-    st->pinned = st->dcheckers = st->attacked = ~Bitboard(0);
-    std::memset(st->attacks, 0xFF, sizeof st->attacks);
-#endif
-    st->attacks_known = 0;
-    st->checkers = move_check(m) != CHECK_NONE ? king_attackers(b, b.turn) : 0;
+    st->known = 0;
+    if (check == CHECK_UNKNOWN) return find_checkers(b);
+    st->checkers = check != CHECK_NONE ? king_attackers(b, b.turn) : 0;
     assert(st->checkers == king_attackers(b, b.turn));
 }
 

@@ -42,23 +42,22 @@ constexpr Square pop_lsb(Bitboard& b) {
     return s;
 }
 
-// Number of squares, exact only up to 15: the nibble-to-byte fold is left
-// out, and no caller counts a larger set. With a population-count
-// instruction the exact count is cheaper and equal on every such set. The
-// fold stays for x86 processors without one (the evaluation also carries a
-// copy for those with it); elsewhere the standard count compiles to the
-// processor's instruction where there is one.
-constexpr int popcount15_portable(Bitboard b) {
+// Number of squares in a set. x86 processors without a population-count
+// instruction add the counts of ever wider groups of bits (the evaluation
+// also carries a copy for those with one); elsewhere the standard count
+// compiles to the processor's instruction where there is one.
+constexpr int square_count_portable(Bitboard b) {
     b -= (b >> 1) & 0x5555555555555555ULL;
     b = ((b >> 2) & 0x3333333333333333ULL) + (b & 0x3333333333333333ULL);
-    return int((b * 0x1111111111111111ULL) >> 60);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return int((b * 0x0101010101010101ULL) >> 56);
 }
 
-constexpr int popcount15(Bitboard b) {
+constexpr int square_count(Bitboard b) {
 #if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
     return std::popcount(b);
 #else
-    return popcount15_portable(b);
+    return square_count_portable(b);
 #endif
 }
 

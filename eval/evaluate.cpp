@@ -17,10 +17,10 @@ static_assert(FLT_EVAL_METHOD == 0,
 bool drawish_material(const Board& b) {
     int n[2], m[2], r[2], q[2];
     for (int c = WHITE; c <= BLACK; ++c) {
-        n[c] = popcount15(b.piece_bb[c][KNIGHT]);
-        m[c] = n[c] + popcount15(b.piece_bb[c][BISHOP]);
-        r[c] = popcount15(b.piece_bb[c][ROOK]);
-        q[c] = popcount15(b.piece_bb[c][QUEEN]);
+        n[c] = square_count(b.piece_bb[c][KNIGHT]);
+        m[c] = n[c] + square_count(b.piece_bb[c][BISHOP]);
+        r[c] = square_count(b.piece_bb[c][ROOK]);
+        q[c] = square_count(b.piece_bb[c][QUEEN]);
     }
     int dm = m[WHITE] - m[BLACK];
     if (r[WHITE] == r[BLACK] && q[WHITE] == q[BLACK] && q[WHITE] + r[WHITE] <= 1) {
@@ -38,11 +38,11 @@ bool drawish_material(const Board& b) {
     return false;
 }
 
-// Squares in a set of at most 15, by instruction or by folding.
+// Squares in a set, by instruction or by adding the counts of groups of bits.
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline int count(Bitboard b) {
     if constexpr (HW_POPCOUNT) return __builtin_popcountll(b);
-    else return popcount15(b);
+    else return square_count(b);
 }
 
 // The squares colour c's pawns attack, with the masks as constants.
@@ -152,16 +152,18 @@ template <Color us>
 }
 
 // Both colours' halves as plain ints, [colour]; the score is each one
-// wrapped to 16 bits.
+// wrapped to 16 bits. With them the squares each colour attacks, which
+// the mobility lookups give on their way.
 struct Sums {
     int opening[2], endgame[2];
+    Bitboard attacks[2];
 };
 
 // Both colours' halves: the running sums (or the kings' placement alone
 // with drawish material) and every term on top.
 template <bool HW_POPCOUNT>
 [[gnu::always_inline]] inline Sums sums_with(const Board& b, EvalCache& cache) {
-    GameState* st = b.st;
+    const GameState* st = b.st;
     Sums s;
     Bitboard pawns_w = b.piece_bb[WHITE][PAWN], pawns_b = b.piece_bb[BLACK][PAWN];
     if (!(pawns_w | pawns_b) && drawish_material(b)) {
@@ -178,20 +180,15 @@ template <bool HW_POPCOUNT>
         }
     }
 
-    // both colours' attack sets come out of the mobility lookups, and are
-    // stored for the threats here and for move generation later: as
-    // store_attacks would, both at once
+    // both colours' attack sets come out of the mobility lookups, for the
+    // threats here and for move generation later
     Bitboard by_pawns_w = pawn_attacks_by<WHITE>(pawns_w), by_pawns_b = pawn_attacks_by<BLACK>(pawns_b);
     Bitboard by_w =
         eval_pieces<HW_POPCOUNT, WHITE>(b, by_pawns_b, s.opening[WHITE], s.endgame[WHITE]) | by_pawns_w;
     Bitboard by_b =
         eval_pieces<HW_POPCOUNT, BLACK>(b, by_pawns_w, s.opening[BLACK], s.endgame[BLACK]) | by_pawns_b;
-    st->attacks[WHITE][0] = by_pawns_w;
-    st->attacks[WHITE][1] = by_w;
-    st->attacks[BLACK][0] = by_pawns_b;
-    st->attacks[BLACK][1] = by_b;
-    st->attacked = b.turn == WHITE ? by_b : by_w;
-    st->attacks_known |= 3;
+    s.attacks[WHITE] = by_w;
+    s.attacks[BLACK] = by_b;
     eval_threats<WHITE>(b, by_pawns_w, by_w, by_pawns_b, by_b, s.opening[WHITE], s.endgame[WHITE]);
     eval_threats<BLACK>(b, by_pawns_b, by_b, by_pawns_w, by_w, s.opening[BLACK], s.endgame[BLACK]);
 
@@ -212,12 +209,13 @@ template <bool HW_POPCOUNT>
 }
 
 template <bool HW_POPCOUNT>
-[[gnu::always_inline]] inline int evaluate_with(const Board& b, EvalCache& cache) {
+[[gnu::always_inline]] inline int evaluate_with(Board& b, EvalCache& cache) {
     const GameState* st = b.st;
     // the share first: its inputs are at hand, and its latency then hides
     // behind the terms
     float p = endgame_share(st->piece_psq[WHITE] + st->piece_psq[BLACK]);
     Sums s = sums_with<HW_POPCOUNT>(b, cache);
+    keep_attacked(b, s.attacks[~b.turn]);
     return blend_leads(int16_t(s.opening[WHITE]) - int16_t(s.opening[BLACK]),
                        int16_t(s.endgame[WHITE]) - int16_t(s.endgame[BLACK]), p, b.turn);
 }
@@ -228,10 +226,10 @@ PhaseScore evaluate_halves(const Board& b, EvalCache& cache) {
             {int16_t(s.endgame[WHITE]), int16_t(s.endgame[BLACK])}};
 }
 
-int evaluate_portable(const Board& b, EvalCache& cache) { return evaluate_with<false>(b, cache); }
+int evaluate_portable(Board& b, EvalCache& cache) { return evaluate_with<false>(b, cache); }
 
 #ifdef KORVALE_EVAL_DISPATCH
-__attribute__((target("popcnt"))) int evaluate_popcnt(const Board& b, EvalCache& cache) {
+__attribute__((target("popcnt"))) int evaluate_popcnt(Board& b, EvalCache& cache) {
     return evaluate_with<true>(b, cache);
 }
 
@@ -241,17 +239,17 @@ static const bool cpu_has_popcnt = [] {
     return __builtin_cpu_supports("popcnt") != 0;
 }();
 
-int evaluate_uncached(const Board& b, EvalCache& cache) {
+int evaluate_uncached(Board& b, EvalCache& cache) {
     return cpu_has_popcnt ? evaluate_popcnt(b, cache) : evaluate_portable(b, cache);
 }
 #else
-int evaluate_uncached(const Board& b, EvalCache& cache) { return evaluate_portable(b, cache); }
+int evaluate_uncached(Board& b, EvalCache& cache) { return evaluate_portable(b, cache); }
 #endif
 
 constexpr int EVAL_CACHE_BITS = std::countr_zero(unsigned(EVAL_CACHE_SIZE));
 static_assert(EVAL_CACHE_SIZE == 1 << EVAL_CACHE_BITS, "a power of two");
 
-int evaluate(const Board& b, EvalCache& cache) {
+int evaluate(Board& b, EvalCache& cache) {
     uint64_t key = b.st->key;
     EvalEntry& e = cache.scores[key & (EVAL_CACHE_SIZE - 1)];
     uint64_t tag = key >> EVAL_CACHE_BITS | uint64_t(1) << 63;

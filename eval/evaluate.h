@@ -16,12 +16,12 @@ struct EvalCache;
 // The side to move's score, also for a position evaluated before: the last
 // scores are kept by position key (pieces and side to move, all the score
 // depends on) in cache, the calling thread's (eval/cache.h), so the search's
-// repeated evaluations cost a lookup.
-int evaluate(const Board& b, EvalCache& cache);
-// The same, always computed (with the pawn terms from cache). Every
-// computed evaluation stores both colours' attack sets on its way
-// (store_attacks), from the lookups its mobility terms make.
-int evaluate_uncached(const Board& b, EvalCache& cache);
+// repeated evaluations cost a lookup. A computed evaluation keeps the
+// squares the side not to move attacks in b's state (keep_attacked), from
+// the lookups its mobility terms make; a cached score keeps nothing.
+int evaluate(Board& b, EvalCache& cache);
+// The same, always computed (with the pawn terms from cache).
+int evaluate_uncached(Board& b, EvalCache& cache);
 // Both colours' opening and endgame halves, before the blend.
 PhaseScore evaluate_halves(const Board& b, EvalCache& cache);
 
@@ -59,9 +59,9 @@ PhaseScore evaluate_halves(const Board& b, EvalCache& cache);
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && !defined(__POPCNT__)
 #define KORVALE_EVAL_DISPATCH 1
 // The copy that counts by instruction: only for a processor that has it.
-int evaluate_popcnt(const Board& b, EvalCache& cache);
+int evaluate_popcnt(Board& b, EvalCache& cache);
 #endif
 // The evaluation as the build's target counts.
-int evaluate_portable(const Board& b, EvalCache& cache);
+int evaluate_portable(Board& b, EvalCache& cache);
 // Pawnless material with which neither side can usually win.
 bool drawish_material(const Board& b);

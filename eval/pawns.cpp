@@ -47,9 +47,9 @@ static void pawn_terms(const Board& b, PawnEntry& entry) {
     int front_rank = rank_of(k) + (us == WHITE ? 1 : -1);
     Bitboard f1 = front_rank >= 0 && front_rank < 8 ? passed_mask[us][k] & rank_bb[front_rank] : 0;
     if (f1) {
-        add_weight(opening, endgame, SHELTER_NEAR, popcount15(f1 & own) - popcount15(f1 & theirs));
+        add_weight(opening, endgame, SHELTER_NEAR, square_count(f1 & own) - square_count(f1 & theirs));
         Bitboard f2 = us == WHITE ? f1 << 8 : f1 >> 8;
-        if (f2) add_weight(opening, endgame, SHELTER_FAR, popcount15(f2 & own) - popcount15(f2 & theirs));
+        if (f2) add_weight(opening, endgame, SHELTER_FAR, square_count(f2 & own) - square_count(f2 & theirs));
     }
 
     Bitboard doubled = own & span_behind<us>(own);
@@ -64,12 +64,12 @@ static void pawn_terms(const Board& b, PawnEntry& entry) {
         neighboured & ~connected & ~passed & ~span_ahead<us>(beside(own)) & ~their_attacks & stop_attacked;
     Bitboard isolated = own & ~neighboured;
 
-    add_weight(opening, endgame, DOUBLED_PAWN, popcount15(doubled));
-    add_weight(opening, endgame, ISOLATED_PAWN_OPEN, popcount15(isolated & open));
-    add_weight(opening, endgame, ISOLATED_PAWN, popcount15(isolated & ~open));
-    add_weight(opening, endgame, BACKWARD_PAWN_OPEN, popcount15(backward & open));
-    add_weight(opening, endgame, BACKWARD_PAWN, popcount15(backward & ~open));
-    add_weight(opening, endgame, CONNECTED_PAWN, popcount15(connected));
+    add_weight(opening, endgame, DOUBLED_PAWN, square_count(doubled));
+    add_weight(opening, endgame, ISOLATED_PAWN_OPEN, square_count(isolated & open));
+    add_weight(opening, endgame, ISOLATED_PAWN, square_count(isolated & ~open));
+    add_weight(opening, endgame, BACKWARD_PAWN_OPEN, square_count(backward & open));
+    add_weight(opening, endgame, BACKWARD_PAWN, square_count(backward & ~open));
+    add_weight(opening, endgame, CONNECTED_PAWN, square_count(connected));
 
     entry.passed |= passed;
     while (passed) {

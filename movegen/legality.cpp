@@ -10,7 +10,7 @@ static bool pawn_move_is_legal(const Board& b, Move m) {
     Color us = b.turn;
     Square from = move_from(m), to = move_to(m);
     Piece capture = move_capture(m), promo = move_promotion(m);
-    if (!pin_ok(b, from, to)) return false;
+    if (!pin_ok(b, pinned(b), from, to)) return false;
     bool promotes = promotion_rank[us] & bit[to];
     if (promotes != (promo >= KNIGHT && promo <= QUEEN)) return false;
     if (!promotes && promo != NO_PIECE) return false;
@@ -34,8 +34,8 @@ static bool piece_move_is_legal(const Board& b, Move m) {
     Piece piece = move_piece(m);
     if (move_promotion(m) != NO_PIECE || move_is_ep(m)) return false;
     if (is_castling(m)) return castling_allowed(b, castling_index(b.turn, m));
-    if (piece == KING) return (king_att[from] & bit[to]) && !(st->attacked & bit[to]);
-    return (piece_attacks(piece, from, st->occ) & bit[to]) && pin_ok(b, from, to);
+    if (piece == KING) return (king_att[from] & bit[to]) && !(attacked(b) & bit[to]);
+    return (piece_attacks(piece, from, st->occ) & bit[to]) && pin_ok(b, pinned(b), from, to);
 }
 
 bool move_is_legal(const Board& b, Move m) {
@@ -53,11 +53,9 @@ bool move_is_legal(const Board& b, Move m) {
     if (gives_check(b, m) != move_check(m)) return false;
     // 4. in check, only an evasion
     if (b.st->checkers) {
-        Move list[MAX_MOVES];
-        Move* end = gen_evasions(b, list);
-        for (Move* e = list; e != end; ++e)
-            if (same_move(*e, m)) return true;
-        return false;
+        bool found = false;
+        gen_evasions(b, ALL_PROMOTIONS, [&](Move e) { found |= same_move(e, m); });
+        return found;
     }
     // 5. otherwise by the moving piece
     return piece == PAWN ? pawn_move_is_legal(b, m) : piece_move_is_legal(b, m);

@@ -16,9 +16,10 @@ static void print_root_move(const Board& b, Move m, const uint64_t* count) {
 }
 
 uint64_t perft(Board& b, unsigned depth, int ply) {
-    if (depth < 2 && ply > 0) return uint64_t(count_moves(b));
+    // every legal move counts, rook and bishop promotions too
+    if (depth < 2 && ply > 0) return uint64_t(count_moves(b, ALL_PROMOTIONS));
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, ALL_PROMOTIONS);
     if (depth < 2) {
         if (ply == 0)
             for (Move* m = list; m != end; ++m) print_root_move(b, *m, nullptr);
@@ -26,7 +27,7 @@ uint64_t perft(Board& b, unsigned depth, int ply) {
     }
     uint64_t total = 0;
     for (Move* m = list; m != end; ++m) {
-        play_move_to_generate(b, *m);
+        play_move(b, *m);
         uint64_t n = perft(b, depth - 1, ply + 1);
         total += n;
         undo_move(b);

@@ -59,7 +59,7 @@ int see_exchange(const Board& b, Square from, Square to) {
         ++n;
         if (k == KING) {
             if (attackers & b.all[side]) {
-                gain[n + 1] = 16000;
+                gain[n + 1] = SEE_KING_VALUE;
                 ++n;
             }
             break;

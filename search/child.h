@@ -1,5 +1,5 @@
 // Making a child in the searches: the one place where they start loads
-// from memory ahead of need, and where they make moves the lean way.
+// from memory ahead of need, and where they make moves.
 //
 // A node spends much of its time waiting for memory: its first act is a
 // table probe whose slot is seldom cached, and its evaluation reads a pawn
@@ -17,17 +17,15 @@
 // changes the pawn key, so that it arrives while the child probes the
 // table. A prefetch never changes a result, only when memory is read.
 //
-// Fetching the next child's slot makes the picker's next selection now
-// (picker_prepare). That changes the picker, not the order it hands out
-// moves in: the priorities do not change between requests.
+// The next child is the one the picker has selected already: from a
+// node's second move on, each request selects the next (picker_upcoming).
 //
-// The move is made the lean way (play_move_lean): its check kind gives the
-// checkers, and the pinned pieces, discovery candidates and attack sets are
-// left out, for only move generation, the check test, the exchange
-// estimate and the evaluation read them, and more than half the positions
-// end before generating a move. Each search sets the blockers
-// (update_blockers) just before it generates; the picker and the
-// evaluation ask for the attack sets (need_attacks).
+// The move is made with its check kind, which gives the checkers; the
+// other derived sets are left to their first reader, for only move
+// generation, the check test, the exchange estimate and the evaluation
+// read them, and more than half the positions end before generating a
+// move. The evaluation keeps the squares attacked, which it computes on
+// its way, and the picker the rest.
 #pragma once
 
 #include <cassert>
@@ -52,7 +50,7 @@
 #ifndef NDEBUG
     uint64_t expected = key_after(b, m);
 #endif
-    play_move_lean(b, m);
+    play_move(b, m, move_check(m));
     assert(hash_key(b) == expected);
     if (b.st->pawn_key != (b.st - 1)->pawn_key) pawn_prefetch(w.eval.pawns, b.st->pawn_key);
 }
@@ -64,10 +62,9 @@
 }
 
 // Plays m, the move mp handed out last, its slot fetched first unless that
-// is done. Changes the picker as well: from the node's second move on, its
-// next selection is made here and that child's slot fetched.
-[[gnu::always_inline]] inline void play_picked_child(Worker& w, MovePicker& mp, Move m, Move& fetched) {
+// is done, and the slot of the move mp hands out next where it is known.
+[[gnu::always_inline]] inline void play_picked_child(Worker& w, const MovePicker& mp, Move m, Move& fetched) {
     fetch_child(w.board, m, fetched);
-    if (mp.cursor >= 2 && mp.cursor < mp.size) fetch_child(w.board, picker_prepare(mp), fetched);
+    if (Move next = picker_upcoming(mp)) fetch_child(w.board, next, fetched);
     make_child(w, m);
 }

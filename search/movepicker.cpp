@@ -5,21 +5,16 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__AVX2__)
-#include <immintrin.h>
-#elif defined(__SSE4_1__)
-#include <smmintrin.h>
-#endif
-
-#include "eval/psq.h"
+#include "board/psq.h"
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "movegen/see.h"
+#include "search/records_avx2.h"
 #include "search/tuning.h"
 
 // What a move's capture and promotion fields (6 bits) win before any
 // exchange: the piece taken, or the piece promoted to less the pawn.
-static constexpr std::array<int, 64> taken_values() {
+static constexpr std::array<int, 64> capture_gains() {
     std::array<int, 64> t{};
     for (int capture = 0; capture < 8; ++capture)
         for (int promo = 0; promo < 8; ++promo) {
@@ -29,7 +24,7 @@ static constexpr std::array<int, 64> taken_values() {
         }
     return t;
 }
-static constexpr std::array<int, 64> TAKEN = taken_values();
+static constexpr std::array<int, 64> CAPTURE_GAIN = capture_gains();
 
 // The most an exchange can win by the move's capture, promotion and en
 // passant fields (7 bits): what it takes, and the promotion's bonus.
@@ -48,29 +43,28 @@ static constexpr std::array<int, 128> see_bounds() {
 static constexpr std::array<int, 128> SEE_BOUND = see_bounds();
 
 int see_estimate(const Board& b, Move m) {
-    int a = piece_value[OPENING][move_piece(m)];
+    int mover = piece_value[OPENING][move_piece(m)];
     Piece promo = move_promotion(m);
-    int v = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
-                              : piece_value[OPENING][promo] - PROMOTED_PAWN;
-    return a < v ? v - a : see(b, move_from(m), move_to(m));
+    int gain = promo == NO_PIECE ? piece_value[OPENING][move_capture(m)]
+                                 : piece_value[OPENING][promo] - PROMOTED_PAWN;
+    return mover < gain ? gain - mover : see(b, move_from(m), move_to(m));
 }
 
-Move* gen_quiet_checks(const Board& b, const CheckSquares& cs, Move* list) {
-    Color us = b.turn;
-    Square e = b.king_sq[~us];
-    Bitboard occ = b.st->occ;
-    for (int k = KNIGHT; k <= QUEEN; ++k) {
-        Bitboard checks = cs.by_kind[k];
-        for (Bitboard pieces = b.piece_bb[us][k]; pieces;) {
-            Square f = pop_lsb(pieces);
-            Bitboard c = checks;
-            if (b.st->dcheckers & bit[f]) c |= ~ray_beyond[e][f];
-            for (Bitboard to = piece_attacks(k, f, occ) & c & ~occ; to;) {
-                Square t = pop_lsb(to);
-                if (pin_ok(b, f, t)) list = emit_move(b, f, t, list);
-            }
-        }
-    }
+// The pawn moves to targets and then castling (which comes last here,
+// unlike the full generation), written from list on.
+[[gnu::noinline]] static Move* list_pawn_moves_and_castling(const Board& b, Bitboard targets, Move* list) {
+    auto write = [&](Move m) { *list++ = m; };
+    gen_pawn_moves(b, targets, SEARCHED_PROMOTIONS, write);
+    gen_castling(b, write);
+    return list;
+}
+
+// Castling and the quiet checks, written from list on.
+[[gnu::noinline]] static Move* list_castling_and_quiet_checks(const Board& b, const CheckSquares& cs,
+                                                              Move* list) {
+    auto write = [&](Move m) { *list++ = m; };
+    gen_castling(b, write);
+    gen_quiet_checks(b, cs, write);
     return list;
 }
 
@@ -95,14 +89,14 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     if (m == tt_move) {
         priority = PRIORITY_HASH_MOVE;
     } else if (!move_is_quiet(m)) {
-        int a = piece_value[OPENING][move_piece(m)];
-        int v = TAKEN[m >> 15 & 63];
-        if (a >= v) {  // needs the exchange: left for later
+        int mover = piece_value[OPENING][move_piece(m)];
+        int gain = CAPTURE_GAIN[m >> 15 & 63];
+        if (mover >= gain) {  // needs the exchange: left for later
             p.pending[sc.pending++] = uint8_t(i);
             p.priority[i] = PRIORITY_NONE;
             return;
         }
-        s.see = v - a;
+        s.see = gain - mover;
         priority = PRIORITY_PER_SEE * s.see;
     } else if (m == killer_1) {
         priority = PRIORITY_KILLER_1;
@@ -126,14 +120,14 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     s.see = SEE_UNKNOWN;
     int32_t priority = PRIORITY_HASH_MOVE;
     if (m != tt_move) {
-        int a = piece_value[OPENING][move_piece(m)];
-        int v = TAKEN[m >> 15 & 63];
-        if (a >= v) {
+        int mover = piece_value[OPENING][move_piece(m)];
+        int gain = CAPTURE_GAIN[m >> 15 & 63];
+        if (mover >= gain) {
             p.pending[sc.pending++] = uint8_t(i);
             p.priority[i] = PRIORITY_NONE;
             return;
         }
-        s.see = v - a;
+        s.see = gain - mover;
         priority = PRIORITY_PER_SEE * s.see;
     }
     p.priority[i] = priority;
@@ -141,10 +135,10 @@ static inline void score_move(MovePicker& p, Scoring& sc, int i, Move m, Move tt
     sc.top = priority > sc.top ? priority : sc.top;
 }
 
-void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack* record,
-                 const History& history) {
+void picker_init(Board& b, MovePicker& p, PickMode mode, const SearchStack* record, const History& history) {
     Color us = b.turn;
-    need_attacks(b, ~us);  // the generators and the estimates read the squares attacked
+    // what the generators, the check test and the estimates read
+    derive(b, DERIVED_ALL);
     const Move tt_move = record->tt_move & MOVE_IDENTITY_MASK,
                killer_1 = record->killer[0] & MOVE_IDENTITY_MASK,
                killer_2 = record->killer[1] & MOVE_IDENTITY_MASK;
@@ -153,40 +147,30 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     Scoring sc;
     int size = 0;
     p.checks = check_squares(b);  // for gives_check over the moves handed out
-    if (mode != PICK_ALL && !b.st->checkers) {
-        // the captures straight into the slots, the quiet checks after them
-        gen_captures(b, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
-        if (mode == PICK_CHECKS) {
-            Move list[MAX_MOVES];
-            Move* end = gen_castling(b, list);
-            end = gen_quiet_checks(b, p.checks, end);
-            for (Move* m = list; m < end; ++m)
-                score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
-        }
+    // The captures and the pieces' moves are scored where they are
+    // generated; the rest by way of a list (out of line), which measured
+    // fewer instructions than scoring each move where it is found.
+    Move list[MAX_MOVES];
+    Move* end = list;
+    if (b.st->checkers) {
+        end = gen_moves(b, list, SEARCHED_PROMOTIONS);
+    } else if (mode != PICK_ALL) {
+        gen_captures(b, SEARCHED_PROMOTIONS, [&](Move m) { score_capture(p, sc, size++, m, tt_move); });
+        if (mode == PICK_CHECKS) end = list_castling_and_quiet_checks(b, p.checks, list);
     } else {
-        Move list[MAX_MOVES];
-        Move* end;
-        if (b.st->checkers) {
-            end = gen_evasions(b, list);
-        } else {
-            // the pieces' moves straight into the slots, the rest after them
-            Bitboard own = b.all[us];
-            gen_piece_moves_to(b, ~own, true, [&](Move m) {
-                score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
-            });
-            end = gen_pawn_moves(b, ~own, list);
-            end = gen_castling(b, end);
-        }
-        for (Move* m = list; m < end; ++m)
-            score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
+        Bitboard targets = ~b.all[us];
+        gen_piece_moves(b, targets, true, [&](Move m) {
+            score_move(p, sc, size++, m, tt_move, killer_1, killer_2, own_history);
+        });
+        end = list_pawn_moves_and_castling(b, targets, list);
     }
+    for (Move* m = list; m < end; ++m)
+        score_move(p, sc, size++, *m, tt_move, killer_1, killer_2, own_history);
 
     p.cursor = 0;
     p.size = int32_t(size);
-    p.prepared = false;
-    p.owed = false;
-    p.board = &b;
-    for (int i = 0; i < PRIORITY_BLOCK; ++i) p.priority[size + i] = PRIORITY_NONE;
+    p.stage = STAGE_FIRST;
+    for (int i = 0; i < PRIORITY_PADDING; ++i) p.priority[size + i] = PRIORITY_NONE;
 
     // A pending estimate is at most what the move takes (and promotes to):
     // one whose bound cannot beat the entry found so far stays pending.
@@ -213,131 +197,40 @@ void picker_init(const Board& b, MovePicker& p, PickMode mode, const SearchStack
     p.first = int16_t(top_slot);
 }
 
-// The records of a scan: the slots, in order, whose priority is higher
-// than every one before it from slot c on.
-struct Records {
-    uint8_t slot[MAX_MOVES + PRIORITY_BLOCK];  // room for a whole block written at once
-    size_t count;
-};
-
-#if defined(__AVX2__)
-// The set lanes of each record mask of eight, lowest first, one byte each.
-static constexpr std::array<uint64_t, 256> record_lanes() {
-    std::array<uint64_t, 256> lanes{};
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        unsigned n = 0;
-        for (unsigned lane = 0; lane < 8; ++lane)
-            if (mask >> lane & 1) lanes[mask] |= uint64_t(lane) << (8 * n++);
-    }
-    return lanes;
-}
-
-// Eight priorities at a time: the running maximum takes two shifts within
-// each half of the block, and the high half takes the low half's maximum
-// too; a slot is a record where its priority beats the maximum of the best
-// so far and the block's slots before it, and the records' slots are
-// appended from a table by the block's record mask. No branch depends on a
-// comparison.
-static void find_records(const MovePicker& p, int c, Records& r) {
-    static constexpr std::array<uint64_t, 256> LANES = record_lanes();
-    const __m256i none = _mm256_set1_epi32(PRIORITY_NONE);
-    const __m256i last = _mm256_set1_epi32(7);
-    // the masks first, the slots after: appending a block's slots needs the
-    // count so far, which would chain every block to the one before
-    uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
-    int blocks = 0;
-    __m256i best = _mm256_set1_epi32(p.priority[c]);
-    for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.priority + block));
-        // within each half, the lanes moved up by 1 and by 2, the lanes left
-        // empty PRIORITY_NONE (the shifts are cheaper than whole-block moves)
-        __m256i halves = _mm256_max_epi32(v, _mm256_alignr_epi8(v, none, 12));
-        halves = _mm256_max_epi32(halves, _mm256_alignr_epi8(halves, none, 8));
-        // the low half's maximum in every lane of the high half
-        __m256i low = _mm256_permute2x128_si256(_mm256_shuffle_epi32(halves, 0xFF), none, 0x02);
-        // the maximum of the slots before each: its half's running maximum
-        // moved up by one, and the low half's
-        __m256i before_in_block = _mm256_max_epi32(_mm256_alignr_epi8(halves, none, 12), low);
-        __m256i before = _mm256_max_epi32(best, before_in_block);
-        masks[blocks++] = uint8_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, before))));
-        best = _mm256_max_epi32(best, _mm256_permutevar8x32_epi32(_mm256_max_epi32(halves, low), last));
-    }
-    size_t k = 0;
-    for (int i = 0; i < blocks; ++i) {
-        uint64_t slots = LANES[masks[i]] + uint64_t(c + 1 + i * PRIORITY_BLOCK) * 0x0101010101010101u;
-        std::memcpy(r.slot + k, &slots, sizeof slots);
-        k += unsigned(std::popcount(unsigned(masks[i])));
-    }
-    r.count = k;
-}
-#elif defined(__SSE4_1__)
-// Four priorities at a time: within a block the running maximum takes two
-// steps, a slot is a record where its priority beats the maximum of the
-// best so far and the block's slots before it, and the records' slots are
-// appended from a table by the block's record mask. No branch depends on
-// a comparison.
-static void find_records(const MovePicker& p, int c, Records& r) {
-    // lane 0 alone set to PRIORITY_NONE, for the lanes a shift empties
-    const __m128i none1 = _mm_setr_epi32(PRIORITY_NONE, 0, 0, 0);
-    const __m128i none2 = _mm_setr_epi32(PRIORITY_NONE, PRIORITY_NONE, 0, 0);
-    // the set lanes of each record mask, lowest first, one byte each
-    static constexpr uint32_t LANES[16] = {
-        0x00000000, 0x00000000, 0x00000001, 0x00000100, 0x00000002, 0x00000200, 0x00000201, 0x00020100,
-        0x00000003, 0x00000300, 0x00000301, 0x00030100, 0x00000302, 0x00030200, 0x00030201, 0x03020100,
-    };
-    // the masks first, the slots after: appending a block's slots needs the
-    // count so far, which would chain every block to the one before
-    uint8_t masks[MAX_MOVES / PRIORITY_BLOCK + 1];
-    int blocks = 0;
-    __m128i best = _mm_set1_epi32(p.priority[c]);
-    for (int block = c + 1; block < p.size; block += PRIORITY_BLOCK) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.priority + block));
-        __m128i running = _mm_max_epi32(v, _mm_or_si128(_mm_slli_si128(v, 4), none1));
-        running = _mm_max_epi32(running, _mm_or_si128(_mm_slli_si128(running, 8), none2));
-        __m128i before = _mm_max_epi32(best, _mm_or_si128(_mm_slli_si128(running, 4), none1));
-        masks[blocks++] = uint8_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, before))));
-        best = _mm_max_epi32(best, _mm_shuffle_epi32(running, _MM_SHUFFLE(3, 3, 3, 3)));
-    }
-    size_t k = 0;
-    for (int i = 0; i < blocks; ++i) {
-        uint32_t slots = LANES[masks[i]] + uint32_t(c + 1 + i * PRIORITY_BLOCK) * 0x01010101u;
-        std::memcpy(r.slot + k, &slots, sizeof slots);
-        k += unsigned(std::popcount(unsigned(masks[i])));
-    }
-    r.count = k;
-}
-#else
-// One slot at a time; which way each comparison goes cannot be predicted,
-// so no branch depends on it.
-static void find_records(const MovePicker& p, int c, Records& r) {
-    size_t k = 0;
-    int32_t best = p.priority[c];
-    for (int i = c + 1; i < p.size; ++i) {
-        int32_t v = p.priority[i];
+int find_records(const int32_t* priority, int c, int size, uint8_t* slots) {
+    // which way each comparison goes cannot be predicted, so no branch
+    // depends on it
+    int k = 0;
+    int32_t best = priority[c];
+    for (int i = c + 1; i < size; ++i) {
+        int32_t v = priority[i];
         bool higher = v > best;
-        r.slot[k] = uint8_t(i);
+        slots[k] = uint8_t(i);
         k += higher;
         best = higher ? v : best;
     }
-    r.count = k;
+    return k;
 }
-#endif
 
 // Brings the entry to hand out next to slot c. The selection swaps slot c
 // with every later entry of a strictly higher priority than it holds by
 // then. Those slots are found first (the records of the scan from c); then
 // the entries move along them as the swaps would have moved them.
 static void select_next(MovePicker& p, int c) {
-    Records r;
-    find_records(p, c, r);
-    if (!r.count) return;
+    uint8_t slots[MAX_MOVES + PRIORITY_PADDING];
+#if defined(__AVX2__)
+    int count = find_records_avx2(p.priority, c, p.size, slots);
+#else
+    int count = find_records(p.priority, c, p.size, slots);
+#endif
+    if (!count) return;
     // an entry moves as one 8-byte word
     static_assert(sizeof(ScoredMove) == sizeof(uint64_t), "ScoredMove is a word");
     uint64_t carried;
     std::memcpy(&carried, &p.moves[c], sizeof carried);
     int32_t carried_priority = p.priority[c];
-    for (size_t j = 0; j < r.count; ++j) {
-        int i = r.slot[j];
+    for (int j = 0; j < count; ++j) {
+        int i = slots[j];
         uint64_t t;
         std::memcpy(&t, &p.moves[i], sizeof t);
         int32_t tp = p.priority[i];
@@ -364,39 +257,39 @@ static void swap_first(MovePicker& p) {
 // Makes the first selection picker_init let the first request do without:
 // the array as it would have been had the selection been made then, the
 // handed-out entry (with its check kind) in slot 0.
-[[gnu::noinline]] static void settle_first(MovePicker& p) {
-    const Board& b = *p.board;
+[[gnu::noinline]] static void settle_first(const Board& b, MovePicker& p) {
     swap_first(p);
     for (int j = 0; j < p.pending_count; ++j) {
         ScoredMove& s = p.moves[p.pending[j]];
         p.priority[p.pending[j]] = PRIORITY_PER_SEE * entry_see(b, s);
     }
     select_next(p, 0);
-    p.owed = false;
-}
-
-Move picker_prepare(MovePicker& p) {
-    assert(p.cursor < p.size);
-    if (p.cursor == 0 && p.first >= 0) return p.moves[p.first].move;
-    if (p.owed) settle_first(p);
-    if (!p.prepared) select_next(p, p.cursor);
-    p.prepared = true;
-    return p.moves[p.cursor].move;
 }
 
 ScoredMove& picker_next(const Board& b, MovePicker& p) {
     assert(p.cursor < p.size);
     int c = p.cursor;
-    if (c == 0 && p.first >= 0) {
-        swap_first(p);
-        p.owed = true;
-    } else {
-        if (p.owed) settle_first(p);
-        if (!p.prepared) select_next(p, c);
+    PickStage next = STAGE_SELECT;
+    switch (p.stage) {
+        case STAGE_FIRST:
+            swap_first(p);
+            next = STAGE_OWED;
+            break;
+        case STAGE_OWED:
+            settle_first(b, p);
+            select_next(p, c);
+            break;
+        case STAGE_SELECT: select_next(p, c); break;
+        case STAGE_SELECTED: break;
     }
-    p.prepared = false;
     ScoredMove& s = p.moves[c];
     s.move = with_check(s.move, gives_check(b, s.move, p.checks));
-    ++p.cursor;
+    p.cursor = c + 1;
+    // from the second request on, the next one's selection now
+    if (c >= 1 && c + 1 < p.size) {
+        select_next(p, c + 1);
+        next = STAGE_SELECTED;
+    }
+    p.stage = next;
     return s;
 }

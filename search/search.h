@@ -1,15 +1,10 @@
-// The quiescence search, the main alpha-beta search and the draw test.
+// The quiescence search and the main alpha-beta search.
 #pragma once
 
 #include "board/board.h"
 #include "search/stack.h"
 #include "search/worker.h"
 
-// Drawn by too little material, the fifty-move rule or a repetition.
-bool is_draw(const Board& b);
-// The states is_draw can read: the current one and the 99 before it, since a
-// fifty-move count above 99 is a draw before any earlier state is looked at.
-constexpr int DRAW_HISTORY = 100;
 // Both searches score w's board for the side to move within (alpha, beta),
 // fail-soft, with w's records, history and caches (w is the searching
 // thread's). ply counts from the root; pv marks a node of the principal

@@ -13,7 +13,7 @@ struct SearchStack {
 };
 
 // The history counters, [side to move][moving piece][destination], within
-// -HISTORY_MAX to HISTORY_MAX. Written by search (its killers-and-history
-// step, in search.cpp), read by the picker to order quiet moves.
-constexpr int HISTORY_MAX = 2000;
+// -HISTORY_MAX to HISTORY_MAX (search/tuning.h). Written by search (its
+// killers-and-history step, in search.cpp), read by the picker to order
+// quiet moves.
 using History = int32_t[2][6][64];

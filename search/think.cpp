@@ -59,7 +59,6 @@ static Move expected_reply(Board& b, Move best, Move second, const History& hist
     } else {
         SearchStack record = {};
         MovePicker mp;
-        update_blockers(b);
         picker_init(b, mp, PICK_ALL, &record, history);
         if (mp.size) reply = picker_next(b, mp).move;
     }
@@ -97,8 +96,7 @@ Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
     const bool verbose = limits.verbose;
     Board& b = w.board;
     Move list[MAX_MOVES];
-    update_blockers(b);
-    int root_moves = int(gen_moves(b, list) - list);
+    int root_moves = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);
     // the moves outside the ones asked for are left out, by every thread and
     // before any line's
     int outside = 0;

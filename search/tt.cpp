@@ -83,8 +83,6 @@ void hash_free() {
     tt.count = 0;
 }
 
-uint64_t hash_key(const Board& b) { return full_key(b.st->key, b.st->crights, b.st->ep); }
-
 // One word of an entry, read or written whole.
 #ifdef __cpp_lib_atomic_ref
 static uint64_t word_load(const uint64_t& word) {

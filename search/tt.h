@@ -87,8 +87,6 @@ void hash_clear();
 void hash_track(bool on);
 // Gives the memory back: no table exists afterwards.
 void hash_free();
-// The key of the position: pieces, side to move, castling rights, en passant square.
-uint64_t hash_key(const Board& b);
 // probe, store and prefetch need the table to exist (hash_resize).
 // Whether key's slot holds key's entry, unpacked into hit.
 bool hash_probe(uint64_t key, HashHit& hit);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/psq.h"
 #include "board/types.h"
 
 // ---- limits ----------------------------------------------------------------
@@ -17,11 +18,6 @@ constexpr int MAX_SEARCH_PLY = MAX_PLY - 2;
 // searches do not flood the interface with a line per root move.
 constexpr uint64_t CURRMOVE_MIN_NODES = 4095;
 
-// Pawnless positions whose pieces, kings included, sum to no more than a
-// minor piece in their opening values and placement are drawn: neither side
-// has the material to mate.
-constexpr int DRAWN_PIECE_PSQ = 325;
-
 // ---- pruning near the horizon ------------------------------------------------
 // qsearch: a capture that cannot lift the static evaluation to alpha even
 // with its material gain and this much more is not tried (delta pruning).
@@ -33,7 +29,7 @@ constexpr int FUTILITY_MARGIN = 90;
 
 // A promotion's gain is the new piece less the pawn it was, the pawn at its
 // opening value in both the futility and the ordering estimate.
-constexpr int PROMOTED_PAWN = 80;
+constexpr int PROMOTED_PAWN = piece_value[OPENING][PAWN];
 
 // Razoring and static pruning apply up to this depth.
 constexpr int SHALLOW_DEPTH = 3;
@@ -64,8 +60,33 @@ constexpr int NULL_HALF_DEPTH = 8;
 constexpr int IID_PV_DEPTH = 4;
 constexpr int IID_DEPTH = 7;
 constexpr int IID_MARGIN = 80;
+// The shallower search's depth: two plies less in a PV node, whose order
+// matters most, half the depth elsewhere.
+constexpr int iid_depth(int depth, bool pv) { return pv ? depth - 2 : depth / 2; }
 
 // ---- late-move reductions --------------------------------------------------------
 // A bad quiet move is searched one ply shallower, two from this move number
 // on: by then the better moves have been tried.
 constexpr int LMR_TWO_PLIES_FROM = 4;
+
+// ---- move ordering ---------------------------------------------------------------
+// The history counters stay within -HISTORY_MAX to HISTORY_MAX. A quiet
+// best move gains history_bonus(depth), each quiet move tried before it
+// loses as much: a deeper search says more.
+constexpr int HISTORY_MAX = 2000;
+constexpr int history_bonus(int depth) { return depth * depth; }
+
+// The picker's priorities. The table move comes before everything, which
+// no other priority reaches.
+constexpr int PRIORITY_HASH_MOVE = 65534000;
+// A capture's priority per point of its exchange estimate: one that wins a
+// pawn (80) or more comes before the killers.
+constexpr int PRIORITY_PER_SEE = 25;
+// The killers, newest first, just below the highest history counter: a
+// quiet move at HISTORY_MAX comes before the first killer, one a point
+// lower ties with it (the move generated first comes first).
+constexpr int PRIORITY_KILLER_1 = HISTORY_MAX - 1;
+constexpr int PRIORITY_KILLER_2 = HISTORY_MAX - 2;
+static_assert(PRIORITY_PER_SEE * piece_value[OPENING][PAWN] > PRIORITY_KILLER_1 &&
+                  PRIORITY_PER_SEE * (piece_value[OPENING][PAWN] - 1) < PRIORITY_KILLER_2,
+              "a capture that wins a pawn comes before the killers, one that wins less after them");

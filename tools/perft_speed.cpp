@@ -11,8 +11,8 @@
 
 #include "board/bitboards.h"
 #include "board/board.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 
@@ -39,8 +39,6 @@ int main() {
     init_bitboards();
     init_psq();
     init_zobrist();
-    // The known counts include rook and bishop promotions.
-    underpromotions = true;
 
     bool all_right = true;
     uint64_t total_leaves = 0;

@@ -51,7 +51,7 @@ void position_text(const Board& b, char* buf) {
     *p = '\0';
 }
 
-void eval_command(const Board& b) {
+void eval_command(Board& b) {
     for (int r = 7; r >= 0; --r) {
         for (int f = 0; f < 8; ++f) printf(" %c", letter_on(b, r * 8 + f));
         printf("\n");
@@ -75,12 +75,8 @@ void perft_command(Board& b, const char* rest) {
         printf("perft(): depth %d outside 0 to %d\n", depth, MAX_PERFT_DEPTH);
         return;
     }
-    // perft counts every move: rook and bishop promotions too
-    bool saved = underpromotions;
-    underpromotions = true;
     int32_t start = now_ms();
     uint64_t count = perft(b, unsigned(depth), 0);
     printf("time(ms) = %ld\n", long(now_ms() - start));
-    underpromotions = saved;
     printf("perft(%d) = %" PRIu64 "\n", depth, count);
 }

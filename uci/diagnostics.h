@@ -4,7 +4,7 @@
 #include "board/board.h"
 
 // The board as a picture, its position text and its static evaluation.
-void eval_command(const Board& b);
+void eval_command(Board& b);
 // Per-move leaf counts, the time taken and the total; rest is the line
 // after "perft ".
 void perft_command(Board& b, const char* rest);

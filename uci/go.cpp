@@ -172,7 +172,7 @@ void parse_go(char* rest) {
     Move root_moves[MAX_MOVES], generated[MAX_MOVES];
     int root_move_count = 0;
     if (restricted) {
-        Move* end = gen_moves(game_board, generated);
+        Move* end = gen_moves(game_board, generated, SEARCHED_PROMOTIONS);
         for (int i = 0; i < listed_count; ++i)
             for (Move* g = generated; g != end; ++g)
                 if (same_move(*g, listed[i])) root_moves[root_move_count++] = *g;

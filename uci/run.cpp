@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "board/bitboards.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 #include "platform/platform.h"
 #include "search/limits.h"
 #include "search/threads.h"

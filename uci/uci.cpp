@@ -35,10 +35,7 @@ Move legal_move_named(Board& b, const char* token, size_t len) {
     char text[6] = {token[0], token[1], token[2], token[3], len == 5 ? token[4] : '\0', '\0'};
     Move m = string_to_move(b, text);
     Move list[MAX_MOVES];
-    bool saved = underpromotions;
-    underpromotions = true;
-    Move* end = gen_moves(b, list);
-    underpromotions = saved;
+    Move* end = gen_moves(b, list, ALL_PROMOTIONS);
     for (Move* e = list; e != end; ++e)
         if (same_move(*e, m)) return *e;
     return MOVE_NONE;

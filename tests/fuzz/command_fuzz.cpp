@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "board/bitboards.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/tt.h"

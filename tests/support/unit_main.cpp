@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "board/bitboards.h"
+#include "board/psq.h"
 #include "board/zobrist.h"
-#include "eval/psq.h"
 
 int main(int argc, char** argv) {
     init_bitboards();

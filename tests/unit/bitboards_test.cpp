@@ -54,20 +54,23 @@ TEST(BitHelpers, PopLsbVisitsSquaresInAscendingOrder) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(seen[i], want[i]) << i;
 }
 
-// Both the instruction and the arithmetic form: builds differ in which one runs.
-TEST(BitHelpers, Popcount15IsExactUpToFifteenSquares) {
-    for (int (*count)(Bitboard) :
-         {+[](Bitboard b) { return popcount15(b); }, +[](Bitboard b) { return popcount15_portable(b); }}) {
+// Both the instruction and the arithmetic form, exact for every size of
+// set: builds differ in which one runs.
+TEST(BitHelpers, SquareCountIsExactUpToTheWholeBoard) {
+    for (int (*count)(Bitboard) : {+[](Bitboard b) { return square_count(b); },
+                                   +[](Bitboard b) { return square_count_portable(b); }}) {
         EXPECT_EQ(count(0), 0);
         EXPECT_EQ(count(rank_bb[1]), 8);  // the white pawns at the start
         EXPECT_EQ(count(squares("a1 h8")), 2);
-        for (int n = 0; n <= 15; ++n) {
-            // packed at the bottom, packed at the top, and spread every fourth square
-            Bitboard low = (Bitboard(1) << n) - 1, spread = 0;
-            for (int i = 0; i < n; ++i) spread |= Bitboard(1) << (4 * i + 3);
+        EXPECT_EQ(count(~Bitboard(0)), 64);
+        for (int n = 0; n <= 64; ++n) {
+            // packed at the bottom, packed at the top, and every square but
+            // n spread ones
+            Bitboard low = n == 64 ? ~Bitboard(0) : (Bitboard(1) << n) - 1, spread = 0;
+            for (int i = 0; i < n; ++i) spread |= Bitboard(1) << (i * 37 % 64);
             EXPECT_EQ(count(low), n);
-            EXPECT_EQ(count(low << (64 - n - (n == 0))), n);
-            EXPECT_EQ(count(spread), n);
+            EXPECT_EQ(count(n == 0 ? 0 : low << (64 - n)), n);
+            EXPECT_EQ(count(~spread), 64 - n);
         }
     }
 }

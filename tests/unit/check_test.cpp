@@ -13,7 +13,6 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ int check_kind_after(Board& b, Move m) {
 // Checks every legal move of the board against the position it leads to.
 void compare_all_moves(Board& b, const std::string& where) {
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, ALL_PROMOTIONS);
     for (Move* p = list; p != end; ++p) {
         char text[16];
         move_to_string(*p, text, false);
@@ -113,7 +112,6 @@ TEST(GivesCheck, KindsAndPrecedence) {
 // Every legal move of the reference positions and of every position one
 // move later, rook and bishop promotions included.
 TEST(GivesCheck, AgreesWithThePositionAfterTheMove) {
-    ScopedUnderpromotions all;
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
     for (const std::string& fen : fens) {
@@ -121,7 +119,7 @@ TEST(GivesCheck, AgreesWithThePositionAfterTheMove) {
         compare_all_moves(board, fen);
         if (HasFatalFailure()) return;
         Move list[MAX_MOVES];
-        Move* end = gen_moves(board, list);
+        Move* end = gen_moves(board, list, ALL_PROMOTIONS);
         for (Move* p = list; p != end; ++p) {
             char text[16];
             move_to_string(*p, text, false);

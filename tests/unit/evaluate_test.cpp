@@ -10,9 +10,9 @@
 #include "board/board.h"
 #include "board/makemove.h"
 #include "board/move.h"
+#include "board/psq.h"
 #include "eval/cache.h"
 #include "eval/evaluate.h"
-#include "eval/psq.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
 
@@ -306,7 +306,7 @@ TEST(Evaluate, ColourMirrorAndSideToMove) {
         EXPECT_EQ(evaluate(board, cache), evaluate(mirror, cache)) << fen << "\n  " << flipped;
 
         Move list[MAX_MOVES];
-        Move* end = gen_moves(board, list);
+        Move* end = gen_moves(board, list, SEARCHED_PROMOTIONS);
         for (Move* p = list; p != end; ++p) {
             Move m = *p;
             Move mm = make_move(move_from(m) ^ 56, move_to(m) ^ 56, move_piece(m), move_capture(m),
@@ -336,7 +336,7 @@ TEST(Evaluate, InstructionCountMatchesFolding) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache)) << fen;
         Move list[MAX_MOVES];
-        for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+        for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
             play_move(board, *p);
             EXPECT_EQ(evaluate_popcnt(board, cache), evaluate_portable(board, cache))
                 << fen << " after " << text(*p);
@@ -358,7 +358,7 @@ TEST(Evaluate, CacheGivesTheComputedScore) {
             ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
             EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache)) << fen;
             Move list[MAX_MOVES];
-            for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+            for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
                 play_move(board, *p);
                 EXPECT_EQ(evaluate(board, cache), evaluate_uncached(board, cache))
                     << fen << " after " << text(*p);
@@ -368,11 +368,12 @@ TEST(Evaluate, CacheGivesTheComputedScore) {
     }
 }
 
-// The attack sets the evaluation stores are those compute_attacks_of makes,
-// with lines through own pieces of the sliders' kinds: doubled and tripled
-// rooks, a queen behind a rook and behind a bishop, bishops of one colour
-// on one diagonal; then the reference set. Each position and a move beyond.
-TEST(Evaluate, StoredAttackSetsAreThePlainOnes) {
+// The squares attacked that the evaluation keeps are those attacks_of
+// finds, with lines through own pieces of the sliders' kinds: doubled and
+// tripled rooks, a queen behind a rook and behind a bishop, bishops of one
+// colour on one diagonal; then the reference set. Each position and a move
+// beyond.
+TEST(Evaluate, KeptAttackSetIsThePlainOne) {
     std::vector<std::string> fens = {
         "3r2k1/3r4/8/8/8/8/R7/R3R1K1 w - - 0 1",
         "K5k1/8/3q4/8/3r4/2b5/1b6/3R3Q b - - 0 1",
@@ -381,23 +382,16 @@ TEST(Evaluate, StoredAttackSetsAreThePlainOnes) {
     };
     for (const std::string& fen : load_fens()) fens.push_back(fen);
     auto check = [](const std::string& where) {
+        board.st->known = 0;
         evaluate_uncached(board, cache);
-        GameState stored = *board.st;
-        compute_attacks_of(board, WHITE);
-        compute_attacks_of(board, BLACK);
-        for (int c = WHITE; c <= BLACK; ++c) {
-            EXPECT_EQ(names(stored.attacks[c][0]), names(board.st->attacks[c][0]))
-                << where << " colour " << c;
-            EXPECT_EQ(names(stored.attacks[c][1]), names(board.st->attacks[c][1]))
-                << where << " colour " << c;
-        }
-        EXPECT_EQ(names(stored.attacked), names(board.st->attacked)) << where;
+        EXPECT_EQ(board.st->known, uint32_t(DERIVED_ATTACKED)) << where;
+        EXPECT_EQ(names(attacked(board)), names(attacks_of(board, ~board.turn))) << where;
     };
     for (const std::string& fen : fens) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         check(fen);
         Move list[MAX_MOVES];
-        for (Move *p = list, *end = gen_moves(board, list); p != end; ++p) {
+        for (Move *p = list, *end = gen_moves(board, list, SEARCHED_PROMOTIONS); p != end; ++p) {
             play_move(board, *p);
             check(fen + " after " + text(*p));
             undo_move(board);

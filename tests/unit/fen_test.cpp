@@ -106,14 +106,15 @@ TEST(Fen, StartPosition) {
     EXPECT_EQ(board.all[BLACK], rank_bb[6] | rank_bb[7]);
     EXPECT_EQ(st->occ, rank_bb[0] | rank_bb[1] | rank_bb[6] | rank_bb[7]);
 
-    EXPECT_EQ(st->pinned, 0u);
-    EXPECT_EQ(st->dcheckers, 0u);
+    EXPECT_EQ(st->known, uint32_t(DERIVED_ALL));
+    EXPECT_EQ(pinned(board), 0u);
+    EXPECT_EQ(dcheckers(board), 0u);
     EXPECT_EQ(st->checkers, 0u);
-    EXPECT_EQ(names(st->attacked), names(rank_bb[5] | rank_bb[6] | squares("b8 c8 d8 e8 f8 g8")));
-    EXPECT_EQ(std::popcount(st->attacked), 22);
-    EXPECT_EQ(st->attacks[WHITE][0], rank_bb[2]);
-    EXPECT_EQ(st->attacks[BLACK][0], rank_bb[5]);
-    EXPECT_EQ(names(st->attacks[WHITE][1]), names(rank_bb[1] | rank_bb[2] | squares("b1 c1 d1 e1 f1 g1")));
+    EXPECT_EQ(names(attacked(board)), names(rank_bb[5] | rank_bb[6] | squares("b8 c8 d8 e8 f8 g8")));
+    EXPECT_EQ(std::popcount(attacked(board)), 22);
+    EXPECT_EQ(pawn_attacks_of(WHITE, board.piece_bb[WHITE][PAWN]), rank_bb[2]);
+    EXPECT_EQ(pawn_attacks_of(BLACK, board.piece_bb[BLACK][PAWN]), rank_bb[5]);
+    EXPECT_EQ(names(attacks_of(board, WHITE)), names(rank_bb[1] | rank_bb[2] | squares("b1 c1 d1 e1 f1 g1")));
 
     for (int c = WHITE; c <= BLACK; ++c) {
         EXPECT_EQ(st->psq[c][OPENING], 3805) << c;
@@ -195,8 +196,8 @@ TEST(Fen, PinsDiscoveredChecksAndCheckers) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(set_from(board, c.fen)) << c.fen;
-        EXPECT_EQ(names(board.st->pinned), names(squares(c.pinned))) << c.fen;
-        EXPECT_EQ(names(board.st->dcheckers), names(squares(c.dcheckers))) << c.fen;
+        EXPECT_EQ(names(pinned(board)), names(squares(c.pinned))) << c.fen;
+        EXPECT_EQ(names(dcheckers(board)), names(squares(c.dcheckers))) << c.fen;
         EXPECT_EQ(names(board.st->checkers), names(squares(c.checkers))) << c.fen;
     }
 }
@@ -204,14 +205,14 @@ TEST(Fen, PinsDiscoveredChecksAndCheckers) {
 TEST(Fen, AttackSets) {
     // a rook's line ends on the king it hits: e1 behind the king is not attacked
     ASSERT_TRUE(set_from(board, "8/8/8/8/8/8/8/R2k3K b - - 0 1"));
-    EXPECT_EQ(names(board.st->attacked), names(squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 g1 g2 h2")));
-    EXPECT_EQ(board.st->attacked, board.st->attacks[WHITE][1]);
+    EXPECT_EQ(names(attacked(board)), names(squares("a2 a3 a4 a5 a6 a7 a8 b1 c1 d1 g1 g2 h2")));
+    EXPECT_EQ(attacked(board), attacks_of(board, WHITE));
     EXPECT_EQ(names(board.st->checkers), "a1");
     // pawn attacks do not wrap round the board's edge
     ASSERT_TRUE(set_from(board, "4k3/p6p/8/8/8/8/P6P/4K3 w - - 0 1"));
-    EXPECT_EQ(names(board.st->attacks[WHITE][0]), "b3 g3");
-    EXPECT_EQ(names(board.st->attacks[BLACK][0]), "b6 g6");
-    EXPECT_EQ(board.st->attacked, board.st->attacks[BLACK][1]);
+    EXPECT_EQ(names(pawn_attacks_of(WHITE, board.piece_bb[WHITE][PAWN])), "b3 g3");
+    EXPECT_EQ(names(pawn_attacks_of(BLACK, board.piece_bb[BLACK][PAWN])), "b6 g6");
+    EXPECT_EQ(attacked(board), attacks_of(board, BLACK));
 }
 
 // How the engine reads every field, including the text it refuses and the

@@ -12,7 +12,6 @@
 #include "movegen/legality.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -140,12 +139,11 @@ TEST(MoveIsLegal, StoredMoveRules) {
 TEST(MoveIsLegal, AcceptsExactlyTheGeneratedMovesOfTheReferencePositions) {
     Board b;
     int positions = 0;
-    ScopedUnderpromotions all;
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(b, fen.c_str())) << fen;
         ++positions;
         Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list);
+        Move* end = gen_moves(b, list, ALL_PROMOTIONS);
         std::vector<Move> legal(list, end);
         for (Move m : legal) {
             int check = gives_check(b, m);

@@ -14,7 +14,6 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 #include "uci/diagnostics.h"
 
 namespace {
@@ -77,17 +76,15 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, c
     EXPECT_EQ(got.rule50, rule50) << where;
     EXPECT_EQ(got.key, want.key) << where;
     EXPECT_EQ(got.pawn_key, want.pawn_key) << where;
-    EXPECT_EQ(names(got.pinned), names(want.pinned)) << where << ": pinned";
-    EXPECT_EQ(names(got.dcheckers), names(want.dcheckers)) << where << ": dcheckers";
-    EXPECT_EQ(names(got.attacked), names(want.attacked)) << where << ": attacked";
+    EXPECT_EQ(names(pinned(b)), names(pinned(fresh))) << where << ": pinned";
+    EXPECT_EQ(names(dcheckers(b)), names(dcheckers(fresh))) << where << ": dcheckers";
+    EXPECT_EQ(names(attacked(b)), names(attacked(fresh))) << where << ": attacked";
     EXPECT_EQ(names(got.checkers), names(want.checkers)) << where << ": checkers";
     EXPECT_EQ(got.occ, want.occ) << where;
     for (int c = WHITE; c <= BLACK; ++c) {
         EXPECT_EQ(got.psq[c][OPENING], want.psq[c][OPENING]) << where << " colour " << c;
         EXPECT_EQ(got.psq[c][ENDGAME], want.psq[c][ENDGAME]) << where << " colour " << c;
         EXPECT_EQ(got.piece_psq[c], want.piece_psq[c]) << where << " colour " << c;
-        EXPECT_EQ(got.attacks[c][0], want.attacks[c][0]) << where << " colour " << c;
-        EXPECT_EQ(got.attacks[c][1], want.attacks[c][1]) << where << " colour " << c;
     }
 }
 
@@ -96,9 +93,8 @@ void expect_like_fresh(const Board& b, const char* fen, Move last, int rule50, c
 Move legal_move(const Board& b, const char* text) {
     if (std::strcmp(text, "null") == 0) return MOVE_NONE;
     Move m = string_to_move(b, text);
-    ScopedUnderpromotions all;
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, ALL_PROMOTIONS);
     for (Move* p = list; p < end; ++p)
         if (same_move(*p, m)) return m;
     ADD_FAILURE() << text << " is not legal here";
@@ -203,8 +199,8 @@ TEST(MakeMove, NullMoveWhileInCheck) {
     EXPECT_EQ(st.key, before.state.key ^ zobrist_turn);
     EXPECT_EQ(st.pawn_key, before.state.pawn_key);
     EXPECT_EQ(st.rule50, 1);
-    EXPECT_EQ(st.attacked, st.attacks[WHITE][1]);
-    EXPECT_EQ(names(st.attacked), "d1 f1 d2 e2 f2");
+    EXPECT_EQ(attacked(board), attacks_of(board, WHITE));
+    EXPECT_EQ(names(attacked(board)), "d1 f1 d2 e2 f2");
     undo_move(board);
     expect_restored(board, before, "null in check");
 }
@@ -239,12 +235,11 @@ TEST(MakeMove, FiftyMoveCounter) {
 TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    ScopedUnderpromotions all;
     long visited = 0;
     for (const std::string& fen : fens) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
         Move first[MAX_MOVES];
-        Move* first_end = gen_moves(board, first);
+        Move* first_end = gen_moves(board, first, ALL_PROMOTIONS);
         saved[0] = take(board);
         for (Move* m1 = first; m1 < first_end; ++m1) {
             char text1[10];
@@ -256,7 +251,7 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
             ASSERT_FALSE(::testing::Test::HasFailure()) << where1;
             saved[1] = take(board);
             Move second[MAX_MOVES];
-            Move* second_end = gen_moves(board, second);
+            Move* second_end = gen_moves(board, second, ALL_PROMOTIONS);
             for (Move* m2 = second; m2 < second_end; ++m2) {
                 char text2[10];
                 move_to_string(*m2, text2, false);
@@ -279,15 +274,15 @@ TEST(MakeMove, EveryMoveTwoPliesDeepInTheReferencePositions) {
 
 namespace {
 
-// The search's way of making a move against play_move, for every move in
-// full's position and, depth permitting, every move after it; lean stands
-// in the same position. The moves carry their check kind, as the picker
-// hands them out. The null move is tried wherever the search may try it:
-// out of check. Each colour's attack sets are asked for alone, the enemy's
-// first as the picker asks, and then checked.
-void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::string& where) {
+// The make with the check kind, as the searches make moves, against the
+// make without it, for every move in full's position and, depth
+// permitting, every move after it; quick stands in the same position. The
+// moves carry their check kind, as the picker hands them out. The null move
+// is tried wherever the search may try it: out of check. The derived sets
+// the quick make leaves out read the same before they are kept and after.
+void expect_quick_make_agrees(Board& full, Board& quick, int depth, const std::string& where) {
     Move list[MAX_MOVES + 1];
-    Move* end = gen_moves(full, list);
+    Move* end = gen_moves(full, list, ALL_PROMOTIONS);
     for (Move* p = list; p < end; ++p) *p = with_check(*p, gives_check(full, *p));
     if (!full.st->checkers) *end++ = MOVE_NONE;
     for (Move* p = list; p < end; ++p) {
@@ -295,28 +290,24 @@ void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::str
         std::string here = where + " " + (is_null_move(m) ? std::string("null") : text(m));
         uint64_t expected = key_after(full, m);
         play_move(full, m);
-        play_move_lean(lean, m);
-        const GameState &got = *lean.st, &want = *full.st;
+        play_move(quick, m, move_check(m));
+        const GameState &got = *quick.st, &want = *full.st;
         EXPECT_EQ(full_key(want.key, want.crights, want.ep), expected) << here << ": key_after";
-        // everything but the blockers and the attack sets
-        EXPECT_EQ(got.key, want.key) << here;
-        EXPECT_EQ(got.pawn_key, want.pawn_key) << here;
+        EXPECT_EQ(std::memcmp(&got, &want, STATE_COPIED), 0) << here << ": the copied part";
         EXPECT_EQ(names(got.checkers), names(want.checkers)) << here << ": checkers";
-        EXPECT_EQ(got.attacks_known, 0u) << here;
-        Color us = lean.turn, them = ~us;
-        need_attacks(lean, them);
-        EXPECT_EQ(names(got.attacked), names(want.attacked)) << here << ": attacked";
-        EXPECT_EQ(std::memcmp(got.attacks[them], want.attacks[them], sizeof got.attacks[them]), 0)
-            << here << ": the enemy's attacks";
-        need_attacks(lean, us);
-        EXPECT_EQ(std::memcmp(got.attacks[us], want.attacks[us], sizeof got.attacks[us]), 0)
-            << here << ": the side to move's attacks";
-        update_blockers(lean);
-        EXPECT_EQ(std::memcmp(&got, &want, sizeof(GameState)), 0) << here << ": state record";
-        EXPECT_EQ(std::memcmp(lean.piece_bb, full.piece_bb, sizeof lean.piece_bb), 0) << here;
-        EXPECT_EQ(std::memcmp(lean.piece_on, full.piece_on, sizeof lean.piece_on), 0) << here;
-        if (depth > 1 && !::testing::Test::HasFailure()) expect_lean_make_agrees(full, lean, depth - 1, here);
-        undo_move(lean);
+        EXPECT_EQ(got.known, 0u) << here;
+        for (int kept = 0; kept < 2; ++kept) {
+            const char* when = kept ? " (kept)" : " (computed)";
+            EXPECT_EQ(names(pinned(quick)), names(pinned(full))) << here << when << ": pinned";
+            EXPECT_EQ(names(dcheckers(quick)), names(dcheckers(full))) << here << when << ": dcheckers";
+            EXPECT_EQ(names(attacked(quick)), names(attacked(full))) << here << when << ": attacked";
+            derive(quick, DERIVED_ALL);
+        }
+        EXPECT_EQ(std::memcmp(quick.piece_bb, full.piece_bb, sizeof quick.piece_bb), 0) << here;
+        EXPECT_EQ(std::memcmp(quick.piece_on, full.piece_on, sizeof quick.piece_on), 0) << here;
+        if (depth > 1 && !::testing::Test::HasFailure())
+            expect_quick_make_agrees(full, quick, depth - 1, here);
+        undo_move(quick);
         undo_move(full);
         if (::testing::Test::HasFailure()) return;  // one report is enough
     }
@@ -324,16 +315,16 @@ void expect_lean_make_agrees(Board& full, Board& lean, int depth, const std::str
 
 }  // namespace
 
-// key_after names the key each move leads to, and play_move_lean followed
-// by need_attacks and update_blockers leaves what play_move leaves, two plies deep
-// in the reference positions: the search prefetches and plays by them.
-TEST(MakeMove, TheSearchsLeanMakeAgreesWithPlayMove) {
-    static Board lean;
-    ScopedUnderpromotions all;
+// key_after names the key each move leads to, and the make with a check
+// kind leaves what the make without it leaves, derived sets read early
+// included, two plies deep in the reference positions: the search
+// prefetches and plays by them.
+TEST(MakeMove, TheMakeWithACheckKindAgreesWithTheMakeWithout) {
+    static Board quick;
     for (const std::string& fen : load_fens()) {
         ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-        ASSERT_TRUE(set_fen(lean, fen.c_str())) << fen;
-        expect_lean_make_agrees(board, lean, 2, fen);
+        ASSERT_TRUE(set_fen(quick, fen.c_str())) << fen;
+        expect_quick_make_agrees(board, quick, 2, fen);
     }
 }
 

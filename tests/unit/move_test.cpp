@@ -7,7 +7,6 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -141,11 +140,10 @@ TEST(Move, EveryLegalMoveSurvivesTheRoundTrip) {
         "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R b KQkq - 0 1",
         "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",
     };
-    ScopedUnderpromotions all;
     for (const char* fen : fens) {
         ASSERT_TRUE(set_fen(board, fen)) << fen;
         Move list[MAX_MOVES];
-        Move* end = gen_moves(board, list);
+        Move* end = gen_moves(board, list, ALL_PROMOTIONS);
         ASSERT_GT(end - list, 0) << fen;
         for (Move* m = list; m < end; ++m) {
             std::string text = text_of(*m, false);

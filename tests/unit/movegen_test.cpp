@@ -12,7 +12,6 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "tests/support/test_support.h"
-#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -29,6 +28,14 @@ std::string render(const Move* begin, const Move* end) {
     return text;
 }
 
+// The moves a generator hands out, in its order: generate(emit) runs it.
+template <class Generate>
+std::string render_emitted(Generate generate) {
+    std::vector<Move> moves;
+    generate([&](Move m) { moves.push_back(m); });
+    return render(moves.data(), moves.data() + moves.size());
+}
+
 enum class Gen { ALL, PIECES, PAWNS, CASTLING };
 enum class Targets { NOT_OWN, THEIRS, THEIRS_AND_LAST_RANK };
 
@@ -42,20 +49,19 @@ struct GenCase {
 };
 
 std::string generate(const GenCase& c) {
-    Move list[MAX_MOVES];
     Color us = board.turn;
     Bitboard targets = ~board.all[us];
     if (c.targets == Targets::THEIRS) targets = board.all[~us];
     if (c.targets == Targets::THEIRS_AND_LAST_RANK) targets = board.all[~us] | promotion_rank[us];
-    ScopedUnderpromotions under(c.under);
-    Move* end = list;
-    switch (c.gen) {
-        case Gen::ALL: end = gen_moves(board, list); break;
-        case Gen::PIECES: end = gen_piece_moves(board, targets, list, true); break;
-        case Gen::PAWNS: end = gen_pawn_moves(board, targets, list); break;
-        case Gen::CASTLING: end = gen_castling(board, list); break;
-    }
-    return render(list, end);
+    Promotions promotions = c.under ? ALL_PROMOTIONS : SEARCHED_PROMOTIONS;
+    return render_emitted([&](auto emit) {
+        switch (c.gen) {
+            case Gen::ALL: gen_all_moves(board, promotions, emit); break;
+            case Gen::PIECES: gen_piece_moves(board, targets, true, emit); break;
+            case Gen::PAWNS: gen_pawn_moves(board, targets, promotions, emit); break;
+            case Gen::CASTLING: gen_castling(board, emit); break;
+        }
+    });
 }
 
 void run_cases(const std::vector<GenCase>& cases) {
@@ -74,11 +80,12 @@ constexpr const char* START_MOVES =
 TEST(MoveGen, StartPositionOrderFromDriverAndFromGenerators) {
     ASSERT_TRUE(set_fen(board, START_FEN));
     Move list[MAX_MOVES];
-    EXPECT_EQ(render(list, gen_moves(board, list)), START_MOVES);
-
-    Move* end = gen_piece_moves(board, ~board.all[WHITE], list, true);
-    end = gen_pawn_moves(board, ~board.all[WHITE], end);
-    EXPECT_EQ(render(list, end), START_MOVES);
+    EXPECT_EQ(render(list, gen_moves(board, list, SEARCHED_PROMOTIONS)), START_MOVES);
+    EXPECT_EQ(render_emitted([&](auto emit) {
+                  gen_piece_moves(board, ~board.all[WHITE], true, emit);
+                  gen_pawn_moves(board, ~board.all[WHITE], SEARCHED_PROMOTIONS, emit);
+              }),
+              START_MOVES);
 }
 
 TEST(MoveGen, OrderWithinAndAcrossGroups) {
@@ -198,7 +205,6 @@ TEST(MoveGen, EvasionsInOrder) {
 TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
     std::vector<std::string> fens = load_fens();
     ASSERT_EQ(fens.size(), 40u);
-    ScopedUnderpromotions all;
     for (const std::string& fen : fens) {
         if (!set_fen(board, fen.c_str())) {
             ADD_FAILURE() << "refused: " << fen;
@@ -206,7 +212,7 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
         }
         Move list[MAX_MOVES];
         for (Move& m : list) m = ~Move(0);
-        Move* end = gen_moves(board, list);
+        Move* end = gen_moves(board, list, ALL_PROMOTIONS);
         std::set<Move> seen;
         for (Move* p = list; p != end; ++p) {
             Move m = *p;
@@ -239,31 +245,31 @@ TEST(MoveGen, GeneratedMovesAreWellFormedAndLegal) {
 
 namespace {
 
-// visit(board, where) in b and every position up to plies beyond it, made
-// as perft makes them.
+// visit(b, promotions, where) in b and every position up to plies beyond
+// it, made as perft makes them.
 template <class Visit>
-void walk_from(Board& b, int plies, const std::string& where, Visit& visit) {
-    visit(b, where);
+void walk_from(Board& b, Promotions promotions, int plies, const std::string& where, Visit& visit) {
+    visit(b, promotions, where);
     if (plies == 0 || ::testing::Test::HasFatalFailure()) return;
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, promotions);
     for (Move* p = list; p != end; ++p) {
-        play_move_to_generate(b, *p);
-        walk_from(b, plies - 1, where + " " + text(*p), visit);
+        play_move(b, *p);
+        walk_from(b, promotions, plies - 1, where + " " + text(*p), visit);
         undo_move(b);
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
-// The same over the reference set and two plies beyond it, with and
-// without the underpromotions.
+// The same over the reference set and two plies beyond it, with the
+// searches' promotions and with all four.
 template <class Visit>
 void walk_reference_positions(Visit visit) {
-    for (bool under : {false, true}) {
-        ScopedUnderpromotions switched(under);
+    for (Promotions promotions : {SEARCHED_PROMOTIONS, ALL_PROMOTIONS}) {
         for (const std::string& fen : load_fens()) {
             ASSERT_TRUE(set_fen(board, fen.c_str())) << fen;
-            walk_from(board, 2, fen + (under ? " (underpromotions)" : ""), visit);
+            walk_from(board, promotions, 2, fen + (promotions == ALL_PROMOTIONS ? " (all promotions)" : ""),
+                      visit);
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
@@ -274,32 +280,9 @@ void walk_reference_positions(Visit visit) {
 // count_moves gives the number gen_moves writes in every position of the
 // walk: perft counts its last ply by it.
 TEST(MoveGen, CountMatchesTheGeneratedList) {
-    walk_reference_positions([](Board& b, const std::string& where) {
+    walk_reference_positions([](Board& b, Promotions promotions, const std::string& where) {
         Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list);
-        ASSERT_EQ(count_moves(b), int(end - list)) << where;
-    });
-}
-
-// gen_piece_moves_to hands out what gen_piece_moves writes, and
-// gen_captures what the list generators write for the captures and
-// promotions, in their order, in every position of the walk out of check:
-// the picker's order, ties included, rests on it.
-TEST(MoveGen, EmittingGeneratorsFollowTheListGenerators) {
-    walk_reference_positions([](Board& b, const std::string& where) {
-        if (b.st->checkers) return;
-        Color us = b.turn;
-        Move list[MAX_MOVES];
-        Move* end = gen_piece_moves(b, ~b.all[us], list, true);
-        std::vector<Move> expected(list, end), emitted;
-        gen_piece_moves_to(b, ~b.all[us], true, [&](Move m) { emitted.push_back(m); });
-        ASSERT_EQ(emitted, expected) << where;
-
-        end = gen_piece_moves(b, b.all[~us], list, true);
-        end = gen_pawn_moves(b, (b.all[~us] | promotion_rank[us]) & ~b.all[us], end);
-        expected.assign(list, end);
-        emitted.clear();
-        gen_captures(b, [&](Move m) { emitted.push_back(m); });
-        ASSERT_EQ(emitted, expected) << where;
+        Move* end = gen_moves(b, list, promotions);
+        ASSERT_EQ(count_moves(b, promotions), int(end - list)) << where;
     });
 }

@@ -12,6 +12,7 @@
 #include "movegen/check.h"
 #include "movegen/movegen.h"
 #include "search/movepicker.h"
+#include "search/records_avx2.h"
 #include "search/stack.h"
 #include "tests/support/test_support.h"
 
@@ -212,22 +213,22 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
     // scanning from A's slot after B was parked behind it; then B, A, D.
     setup(START_FEN);
     Move list[MAX_MOVES];
-    gen_moves(b, list);
+    gen_moves(b, list, SEARCHED_PROMOTIONS);
     p.cursor = 0;
     p.size = 5;
-    p.prepared = false;
+    p.stage = STAGE_SELECT;  // no slot known in advance: the first request selects too
     p.checks = check_squares(b);
-    p.owed = false;
-    p.first = -1;  // no slot known in advance: every request selects
     const int priorities[5] = {3, 5, 5, 1, 9};
     for (int i = 0; i < 5; ++i) {
         p.moves[i] = {list[i], SEE_UNKNOWN};
         p.priority[i] = priorities[i];
     }
-    for (int i = 5; i < 5 + PRIORITY_BLOCK; ++i) p.priority[i] = PRIORITY_NONE;
+    for (int i = 5; i < 5 + PRIORITY_PADDING; ++i) p.priority[i] = PRIORITY_NONE;
     const Move A = list[0], B = list[1], C = list[2], D = list[3], E = list[4];
+    // the array after each request; from the second on, a request makes
+    // the next one's selection too
     const std::vector<std::vector<Move>> after = {
-        {E, A, C, D, B}, {E, C, A, D, B}, {E, C, B, D, A}, {E, C, B, A, D}, {E, C, B, A, D},
+        {E, A, C, D, B}, {E, C, B, D, A}, {E, C, B, A, D}, {E, C, B, A, D}, {E, C, B, A, D},
     };
     for (int k = 0; k < 5; ++k) {
         ScoredMove& s = picker_next(b, p);
@@ -246,7 +247,7 @@ TEST_F(MovePickerTest, SelectionMovesEachDisplacedEntryToTheDisplacersSlot) {
 TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
     setup("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     Move list[MAX_MOVES];
-    int n = int(gen_moves(b, list) - list);
+    int n = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);
     ASSERT_EQ(n, 218);
     uint32_t seed = 12345;
     auto draw = [&](int range) {
@@ -258,17 +259,15 @@ TEST_F(MovePickerTest, OrderIsTheTextbookSelectionsAtEveryLength) {
             std::vector<std::pair<Move, int>> textbook;
             p.cursor = 0;
             p.size = size;
-            p.prepared = false;
+            p.stage = STAGE_SELECT;
             p.checks = check_squares(b);
-            p.owed = false;
-            p.first = -1;
             for (int i = 0; i < size; ++i) {
                 int priority = draw(range);
                 p.moves[i] = {list[i], SEE_UNKNOWN};
                 p.priority[i] = priority;
                 textbook.push_back({list[i], priority});
             }
-            for (int i = size; i < size + PRIORITY_BLOCK; ++i) p.priority[i] = PRIORITY_NONE;
+            for (int i = size; i < size + PRIORITY_PADDING; ++i) p.priority[i] = PRIORITY_NONE;
             for (int c = 0; c < size; ++c)
                 for (int i = c + 1; i < size; ++i)
                     if (textbook[i].second > textbook[c].second) std::swap(textbook[i], textbook[c]);
@@ -286,7 +285,7 @@ TEST_F(MovePickerTest, InCheckEveryModeYieldsAllEvasions) {
     // Ra1 checks along the first rank; Nxa1 or a king step off the rank
     setup("4k3/8/8/8/8/8/2N5/r3K3 w - - 0 1");
     Move list[MAX_MOVES];
-    int n = int(gen_evasions(b, list) - list);
+    int n = int(gen_moves(b, list, SEARCHED_PROMOTIONS) - list);  // in check: the evasions
     std::vector<std::string> evasions;
     for (int i = 0; i < n; ++i) evasions.push_back(text(list[i]));
     std::sort(evasions.begin(), evasions.end());
@@ -374,7 +373,9 @@ TEST(SeeEstimate, CapturesUpwardSkipTheExchangeAndPromotionsAlwaysDo) {
     }
 }
 
-TEST_F(MovePickerTest, PreparingTheNextSelectionKeepsTheOrder) {
+// From the second request on, each request names the move the next one
+// hands out, and the next one hands out that move.
+TEST_F(MovePickerTest, TheUpcomingMoveIsTheNextHandedOut) {
     // many equal priorities, where the order depends on the swaps made
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < 6; ++k)
@@ -383,20 +384,42 @@ TEST_F(MovePickerTest, PreparingTheNextSelectionKeepsTheOrder) {
         setup(fen.c_str());
         for (PickMode mode : {PICK_ALL, PICK_CHECKS}) {
             picker_init(b, p, mode, &rec, history);
-            std::vector<std::string> plain = texts(drain());
-            picker_init(b, p, mode, &rec, history);
-            std::vector<std::string> prepared;
+            Move named = MOVE_NONE;
             while (p.cursor < p.size) {
-                if (p.cursor % 2) {
-                    Move next = picker_prepare(p);
-                    EXPECT_TRUE(same_move(next, picker_prepare(p))) << fen;  // a second call changes nothing
-                    prepared.push_back(text(picker_next(b, p).move));
-                    EXPECT_EQ(prepared.back(), text(next)) << fen;
-                } else {
-                    prepared.push_back(text(picker_next(b, p).move));
+                int request = p.cursor + 1;
+                Move handed = picker_next(b, p).move;
+                if (request > 2) {
+                    EXPECT_TRUE(same_move(handed, named))
+                        << fen << " mode " << mode << " request " << request;
                 }
+                named = picker_upcoming(p);
+                EXPECT_EQ(is_null_move(named), request < 2 || p.cursor == p.size)
+                    << fen << " mode " << mode << " request " << request;
             }
-            EXPECT_EQ(prepared, plain) << fen << " mode " << mode;
         }
     }
 }
+
+// The vector scan finds the records the scalar one does, from every start
+// of lists of every length, with priorities drawn from a narrow range (many
+// ties) and from a wide one.
+#if defined(__AVX2__)
+TEST(FindRecords, TheVectorScanMatchesTheScalarOneAtEveryLength) {
+    int32_t priority[MAX_MOVES + PRIORITY_PADDING];
+    uint8_t want[MAX_MOVES + PRIORITY_PADDING], got[MAX_MOVES + PRIORITY_PADDING];
+    uint32_t seed = 777;
+    for (int size = 1; size <= MAX_MOVES; ++size)
+        for (int range : {3, 1 << 30}) {
+            for (int i = 0; i < size; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                priority[i] = int32_t(seed % uint32_t(range)) - range / 2;
+            }
+            for (int i = size; i < size + PRIORITY_PADDING; ++i) priority[i] = PRIORITY_NONE;
+            for (int c = 0; c < size; ++c) {
+                int n = find_records(priority, c, size, want);
+                ASSERT_EQ(find_records_avx2(priority, c, size, got), n) << "size " << size << " from " << c;
+                for (int i = 0; i < n; ++i) ASSERT_EQ(got[i], want[i]) << "size " << size << " from " << c;
+            }
+        }
+}
+#endif

@@ -191,8 +191,8 @@ void terms_by_rule(const Board& b, Color us, int& opening, int& endgame, Bitboar
     int front_rank = rank_of(k) + (us == WHITE ? 1 : -1);
     Bitboard f1 = front_rank >= 0 && front_rank < 8 ? passed_mask[us][k] & rank_bb[front_rank] : 0;
     Bitboard f2 = us == WHITE ? f1 << 8 : f1 >> 8;
-    opening += SHELTER_NEAR.opening * (popcount15(f1 & own) - popcount15(f1 & theirs));
-    opening += SHELTER_FAR.opening * (popcount15(f2 & own) - popcount15(f2 & theirs));
+    opening += SHELTER_NEAR.opening * (square_count(f1 & own) - square_count(f1 & theirs));
+    opening += SHELTER_FAR.opening * (square_count(f2 & own) - square_count(f2 & theirs));
     for (Square s = 0; s < 64; ++s) {
         if (!(own & bit[s])) continue;
         int r = rank_of(s), f = file_of(s), forward = us == WHITE ? 8 : -8;

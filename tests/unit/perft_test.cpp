@@ -9,7 +9,6 @@
 #include "board/board.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
-#include "tests/support/underpromotions.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ Board board;
 TEST(Perft, ReferencePositionsAtEveryListedDepth) {
     std::vector<PerftCase> cases = load_cases();
     ASSERT_EQ(cases.size(), 40u);
-    ScopedUnderpromotions all;
     for (const PerftCase& c : cases) {
         ASSERT_TRUE(set_fen(board, c.fen.c_str())) << c.fen;
         for (size_t d = 1; d <= c.counts.size(); ++d) {

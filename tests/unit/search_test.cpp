@@ -93,7 +93,7 @@ bool walk_without_repeating(Board& b, int n) {
     std::vector<uint64_t> seen = {b.st->key};
     for (int i = 0; i < n; ++i) {
         Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list);
+        Move* end = gen_moves(b, list, SEARCHED_PROMOTIONS);
         bool moved = false;
         for (Move* m = list; m != end && !moved; ++m) {
             if (!move_is_quiet(*m) || move_piece(*m) == PAWN) continue;
@@ -336,7 +336,7 @@ TEST_F(SearchTest, NodeLimitIsNoticedAtTheNext512Multiple) {
     EXPECT_TRUE(search_stop);
     EXPECT_EQ(reported_depths(out), depths_up_to(3));  // depth 4 was cut short and dropped
     Move list[MAX_MOVES];
-    Move* end = gen_moves(b, list);
+    Move* end = gen_moves(b, list, SEARCHED_PROMOTIONS);
     EXPECT_TRUE(std::any_of(list, end, [&](Move m) { return same_move(m, best); })) << text(best);
 }
 

@@ -36,7 +36,7 @@ class ThreadedSearch : public ::testing::Test {
 
     bool legal(Move best) {
         Move list[MAX_MOVES];
-        Move* end = gen_moves(b, list);
+        Move* end = gen_moves(b, list, SEARCHED_PROMOTIONS);
         return std::any_of(list, end, [&](Move m) { return same_move(m, best); });
     }
 };

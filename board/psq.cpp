@@ -1,4 +1,4 @@
-#include "eval/psq.h"
+#include "board/psq.h"
 
 int psq_table[2][6][64];
 

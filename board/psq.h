@@ -1,6 +1,8 @@
 // Material values and the piece-square table, both in an opening and an
 // endgame half. The table entries include the material value; init_psq
 // computes them from small formulas at start-up, read-only afterwards.
+// They are the evaluation's, and live here because the Board keeps their
+// sums as pieces move and the exchange values are the material values.
 #pragma once
 
 #include "board/types.h"
