@@ -1,16 +1,26 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
-#include <conio.h>
+// the slim locks and condition variables came with Vista
+#if !defined(_WIN32_WINNT) || _WIN32_WINNT < 0x0600
+#undef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600
+#endif
+#include <io.h>
 #include <windows.h>
 #else
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -20,55 +30,85 @@ int32_t now_ms() {
     return int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - origin).count());
 }
 
-#ifndef __EMSCRIPTEN__  // the WebAssembly build reads messages: platform/message_input.cpp
-// Characters stdio has read from standard input but not handed out yet.
-// main makes standard input unbuffered, so this is at most a character put
-// back; the test stays so that a buffered stdin would not hide a line.
-static bool stdio_holds_input() {
-#if defined(__GLIBC__)
-    return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#elif defined(_WIN32) && (defined(_UCRT) || defined(_MSC_VER))
-    return false;  // the universal CRT keeps FILE opaque; unbuffered, it holds nothing
-#elif defined(_WIN32)
-    return stdin->_cnt > 0;  // msvcrt.dll, which mingw-w64 targets by default
-#else
-    return false;
-#endif
+#ifdef _WIN32
+void input_wait() {}
+
+long input_read(char* buffer, size_t size) {
+    // the C library's text mode turns CR LF into LF, as stdio does
+    int n = _read(0, buffer, unsigned(size < 65536 ? size : 65536));
+    return n > 0 ? n : -1;
 }
 
-#ifdef _WIN32
-// On a console one key press starts the line read, which then waits for
-// Enter. Whatever fails GetConsoleMode (a pipe, a file, the NUL device, no
-// handle at all) is asked with PeekNamedPipe; only a pipe answers, and a
-// failure counts as pending: a file has its next line or its end ready, and
-// a broken or missing handle reads as the end of input.
-bool input_pending() {
-    static bool initialised = false, is_pipe = false;
-    static HANDLE handle;
-    if (stdio_holds_input()) return true;
-    if (!initialised) {
-        initialised = true;
-        handle = GetStdHandle(STD_INPUT_HANDLE);
-        DWORD mode;
-        is_pipe = !GetConsoleMode(handle, &mode);
-    }
-    if (is_pipe) {
-        DWORD available;
-        // a failing query (broken pipe) counts as pending: the read then sees the end
-        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return true;
-        return available > 0;
-    }
-    return _kbhit() != 0;
+bool input_waiting() { return false; }
+
+int processor_count() {
+    DWORD_PTR process, system;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || !process) return 1;
+    int count = 0;
+    for (; process; process &= process - 1) ++count;
+    return count;
 }
 #else
-bool input_pending() {
-    if (stdio_holds_input()) return true;
+#ifndef __EMSCRIPTEN__  // the WebAssembly build reads messages: platform/message_input.cpp
+void input_wait() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
-    // an error or a hang-up counts as pending: the read then sees the end of input
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool input_waiting() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    // an error or a hang-up counts: the read then sees the end of input
     int r = poll(&p, 1, 0);
-    return r != 0;
+    return r > 0 || (r < 0 && errno != EINTR);
+}
+
+long input_read(char* buffer, size_t size) {
+    if (!input_waiting()) return 0;
+    // no more than is there, so that the read cannot wait; a count of 0 with
+    // something to read is the end of input, which a read of 1 then sees
+    int available = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0 || available < 1) available = 1;
+    ssize_t n;
+    do n = read(STDIN_FILENO, buffer, size < size_t(available) ? size : size_t(available));
+    while (n < 0 && errno == EINTR);
+    return n > 0 ? long(n) : -1;
 }
 #endif
+
+int processor_count() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? int(n) : 1;
+}
+#endif
+
+#ifdef _WIN32
+// The C library writes a line end as CR LF on Windows; so does this. A line
+// too long for the buffer goes out in two calls.
+void output_line(const char* text, size_t length) {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    char line[512];
+    DWORD written;
+    if (length + 2 <= sizeof line) {
+        std::memcpy(line, text, length);
+        std::memcpy(line + length, "\r\n", 2);
+        WriteFile(out, line, DWORD(length + 2), &written, nullptr);
+        return;
+    }
+    WriteFile(out, text, DWORD(length), &written, nullptr);
+    WriteFile(out, "\r\n", 2, &written, nullptr);
+}
+#else
+void output_line(const char* text, size_t length) {
+    iovec parts[2] = {{const_cast<char*>(text), length}, {const_cast<char*>("\n"), 1}};
+    // a failed write is the interface gone, which the signal below handles
+    ssize_t written = writev(STDOUT_FILENO, parts, 2);
+    (void)written;
+}
 #endif
 
 #ifdef _WIN32
@@ -122,6 +162,30 @@ void thread_join(Thread& t) {
     CloseHandle(t.handle);
     t.handle = nullptr;
 }
+
+void thread_detach(Thread& t) {
+    CloseHandle(t.handle);
+    t.handle = nullptr;
+}
+
+// A thread above normal priority runs whenever it is ready; one that
+// waits nearly always takes nothing from the others.
+void thread_favour_wakeup() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL); }
+
+static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*),
+              "a slim lock and a condition variable are one pointer each");
+static SRWLOCK* slim_lock(Lock& l) { return reinterpret_cast<SRWLOCK*>(&l.slim); }
+static CONDITION_VARIABLE* slim_condition(Condition& c) {
+    return reinterpret_cast<CONDITION_VARIABLE*>(&c.slim);
+}
+
+void lock_take(Lock& l) { AcquireSRWLockExclusive(slim_lock(l)); }
+bool lock_try(Lock& l) { return TryAcquireSRWLockExclusive(slim_lock(l)) != 0; }
+void lock_give(Lock& l) { ReleaseSRWLockExclusive(slim_lock(l)); }
+void condition_wait(Condition& c, Lock& l) {
+    SleepConditionVariableSRW(slim_condition(c), slim_lock(l), INFINITE, 0);
+}
+void condition_wake_all(Condition& c) { WakeAllConditionVariable(slim_condition(c)); }
 #else
 static void* thread_entry(void* record) {
     Thread* t = static_cast<Thread*>(record);
@@ -141,4 +205,38 @@ bool thread_start(Thread& t, void (*run)(void*), void* arg) {
 }
 
 void thread_join(Thread& t) { pthread_join(t.handle, nullptr); }
+void thread_detach(Thread& t) { pthread_detach(t.handle); }
+
+#if defined(__linux__) && defined(SYS_sched_setattr) && defined(SYS_sched_getattr)
+// The record of sched_setattr(2) as its manual gives it, in its first
+// version; the system takes any version by its size.
+struct SchedAttributes {
+    uint32_t size, policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime, deadline, period;
+};
+static_assert(sizeof(SchedAttributes) == 48, "the first version of the record");
+
+// Linux schedules a thread that wakes by its slice: one asked for a slice
+// of 0.1 ms (the shortest) is run before the computing threads' turns come
+// round, and wakes to preempt them. Its policy and nice value stay. Older
+// systems ignore the slice, which they do not know.
+void thread_favour_wakeup() {
+    SchedAttributes a{};
+    if (syscall(SYS_sched_getattr, 0, &a, sizeof a, 0) != 0) return;
+    a.size = sizeof a;
+    a.runtime = 100000;
+    syscall(SYS_sched_setattr, 0, &a, 0);
+}
+#else
+void thread_favour_wakeup() {}
+#endif
+
+void lock_take(Lock& l) { pthread_mutex_lock(&l.mutex); }
+bool lock_try(Lock& l) { return pthread_mutex_trylock(&l.mutex) == 0; }
+void lock_give(Lock& l) { pthread_mutex_unlock(&l.mutex); }
+void condition_wait(Condition& c, Lock& l) { pthread_cond_wait(&c.cond, &l.mutex); }
+void condition_wake_all(Condition& c) { pthread_cond_broadcast(&c.cond); }
 #endif

@@ -22,9 +22,29 @@ inline void prefetch_line(const void* p) {
 
 // Milliseconds since the first call; steady, never goes back.
 int32_t now_ms();
-// True when a line, or the end of input, is waiting on standard input
-// (already buffered by stdio, or readable without blocking). Never blocks.
-bool input_pending();
+// Standard input, read in pieces by whichever thread holds the engine's
+// lock for it (uci/input.cpp).
+//
+// Waits until standard input holds something to read, or has ended; where
+// the read itself waits (Windows), returns at once.
+void input_wait();
+// Reads up to size bytes of what standard input holds into buffer, and
+// returns the count: where input_wait waits, without waiting, 0 when
+// nothing has come. -1 at the end of input or on an error.
+long input_read(char* buffer, size_t size);
+// Whether standard input holds something not yet read, or has ended, asked
+// without waiting; always false where the system cannot tell (Windows,
+// whose pipes do not answer under wine).
+bool input_waiting();
+// The processors this process may run on.
+int processor_count();
+
+// Writes length characters of text and a line end to standard output with
+// one call to the system, past stdio and its lock: for a thread that must
+// answer at once although a thread that holds that lock may be waiting for
+// the processor. It cannot cut into another thread's line as long as each
+// of those is written with one call too (one printf, or fputs).
+void output_line(const char* text, size_t length);
 // From here on, a write to standard output that finds no reader (the
 // interface went away) ends the program at once with status 1, also in the
 // middle of a search. Where writes just fail instead (Windows), the command
@@ -37,10 +57,13 @@ void* table_alloc(size_t bytes);
 // Gives back a block from table_alloc; nullptr is ignored.
 void table_free(void* block);
 
-// A thread that runs run(arg): the searches' helpers. The record must stay
-// where it is until thread_join. Windows' own calls there (its C++ threads
-// may be missing, as with mingw-w64's win32 thread model), POSIX threads
-// elsewhere. Each gets THREAD_STACK bytes of stack.
+// Threads, locks and condition variables: the searches' helpers and the
+// thread that reads the input. Windows' own calls there (its C++ threads may
+// be missing, as with mingw-w64's win32 thread model), POSIX threads
+// elsewhere.
+//
+// A thread runs run(arg). The record must stay where it is until
+// thread_join. Each gets THREAD_STACK bytes of stack.
 struct Thread {
     void (*run)(void*);
     void* arg;
@@ -57,3 +80,41 @@ constexpr size_t THREAD_STACK = size_t(8) << 20;
 bool thread_start(Thread& t, void (*run)(void*), void* arg);
 // Waits until the thread has returned from run, and releases it.
 void thread_join(Thread& t);
+// Lets the thread run on unwatched: nothing waits for it, and the system
+// releases it when it returns (or with the process).
+void thread_detach(Thread& t);
+// Asks the system to run the calling thread as soon as it wakes, ahead of
+// threads that compute: for a thread that nearly always waits (the one that
+// reads the input), so that it answers at once even with every processor
+// busy. Where the system offers no such thing, nothing changes.
+void thread_favour_wakeup();
+
+// A lock, ready as soon as it is defined (a global is ready before any
+// code runs); never copied. Windows' slim lock and condition variable are
+// one pointer each, all zero when fresh.
+struct Lock {
+#ifdef _WIN32
+    void* slim = nullptr;
+#else
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+#endif
+};
+// A condition variable, ready like a Lock. A waiter tests its condition in
+// a loop: it can wake without a signal.
+struct Condition {
+#ifdef _WIN32
+    void* slim = nullptr;
+#else
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+#endif
+};
+// Takes l, waiting while another thread holds it.
+void lock_take(Lock& l);
+// Takes l if no thread holds it; false, without waiting, otherwise.
+bool lock_try(Lock& l);
+// Gives back l, which the calling thread holds.
+void lock_give(Lock& l);
+// Gives l back, waits for a wake_all of c, and takes l again.
+void condition_wait(Condition& c, Lock& l);
+// Wakes every thread waiting on c.
+void condition_wake_all(Condition& c);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 
 #include "board/makemove.h"
@@ -45,6 +46,20 @@ int extract_pv(Board& b, Move first, const Move* found, int found_length, int ma
     return n;
 }
 
+// Room for a score line: its words and numbers, and a principal variation
+// of MAX_PLY moves of at most 5 characters and a space each.
+constexpr size_t INFO_LINE_SIZE = 128 + 6 * MAX_PLY;
+
+// Appends to the line composed in text (INFO_LINE_SIZE bytes), whose
+// first n characters are written.
+[[gnu::format(printf, 3, 4)]] static void line_append(char* text, size_t& n, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int added = vsnprintf(text + n, INFO_LINE_SIZE - n, format, args);
+    va_end(args);
+    if (added > 0) n = n + size_t(added) < INFO_LINE_SIZE ? n + size_t(added) : INFO_LINE_SIZE - 1;
+}
+
 // The move expected after best in b (the null move when there is none):
 // second, when its line had one, else the table's move there if legal,
 // else the first move the picker would try there.
@@ -76,6 +91,7 @@ struct RootLine {
 static RootLine root_lines[MAX_MOVES];
 
 Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
+    helpers_wait();  // the last search's helpers have ended theirs: search_stop is this search's
     start_time = now_ms();
     time_limit = limits.time_ms;
     node_limit = limits.nodes;
@@ -119,7 +135,7 @@ Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
     int threads = limits.threads;
     hash_track(threads <= 1);
     // the helpers search without the lines' left-out moves, for the first line
-    if (int refused = helpers_start(b, threads, max_depth, w.root_excluded, outside))
+    if (int refused = helpers_ready(b, threads, max_depth, w.root_excluded, outside))
         printf("think(): the system refused %d of the %d search threads, searching with the others\n",
                refused, threads);
     Move result = MOVE_NONE, result_second = MOVE_NONE;
@@ -127,6 +143,9 @@ Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
     for (int depth = 1; !stopped() && depth <= max_depth; ++depth) {
         if (verbose) printf("info depth %d\n", depth);
         helpers_follow(depth);
+        // the helpers join once the first iteration has its move, which a
+        // stop can then no longer take away
+        if (depth == 2) helpers_wake(depth);
         // each line searches the root without the moves of the lines before it
         int found = 0;
         bool settled = true;
@@ -165,17 +184,21 @@ Move think(const Board& root, const ThinkLimits& limits, Move* reply) {
                              [](int x, int y) { return root_lines[x].score > root_lines[y].score; });
         for (int i = 0; i < found; ++i) {
             const RootLine& line = root_lines[order[i]];
-            printf("info ");
-            if (numbered) printf("multipv %d ", i + 1);
-            printf("score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth, nodes_total(w),
-                   long(now_ms() - start_time));
+            // composed and written at once: another thread may answer isready meanwhile
+            char text[INFO_LINE_SIZE];
+            size_t n = 0;
+            line_append(text, n, "info ");
+            if (numbered) line_append(text, n, "multipv %d ", i + 1);
+            line_append(text, n, "score cp %d depth %d nodes %" PRIu64 " time %ld pv", line.score, depth,
+                        nodes_total(w), long(now_ms() - start_time));
             int shown = verbose ? line.length : std::min(line.length, 1);
             for (int j = 0; j < shown; ++j) {
-                char text[16];
-                move_to_string(line.pv[j], text, false);
-                printf(" %s", text);
+                char move[16];
+                move_to_string(line.pv[j], move, false);
+                line_append(text, n, " %s", move);
             }
-            printf("\n");
+            line_append(text, n, "\n");
+            fputs(text, stdout);
         }
         const RootLine& first = root_lines[order[0]];
         result = first.move;

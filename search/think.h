@@ -13,7 +13,7 @@ struct ThinkLimits {
     // many moves or fewer, and after depth 2 mate + 1 in any case.
     int mate = 0;
     int lines = 1;    // above 1: that many best root moves each iteration
-    int threads = 1;  // above 1: helpers beside it (as many as have records)
+    int threads = 1;  // above 1: helpers beside it (as many as have threads)
     // info depth and info currmove lines, and whole principal variations
     // (else only their first moves)
     bool verbose = false;
@@ -29,8 +29,11 @@ struct ThinkLimits {
 // line numbered, best first. reply, when given, receives the move expected
 // after the returned one (the null move when there is none): its line's
 // second move, else the table's move there, else the first move the picker
-// would try there. The search runs on main_worker's copy of root, and
-// nodes_total (main_worker) gives its count afterwards.
+// would try there. With threads above 1, as many helpers as have threads
+// (threads_resize) search beside it from its second iteration on; when it
+// returns they may still be ending theirs (helpers_wait). The search runs
+// on main_worker's copy of root, and nodes_total (main_worker) gives its
+// count afterwards.
 Move think(const Board& root, const ThinkLimits& limits, Move* reply = nullptr);
 // The principal variation, at most max moves: first (the root's best move,
 // unless it is the null move), then as much of found (the line the search

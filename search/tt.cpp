@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "search/threads.h"
 
 TransTable tt = {nullptr, nullptr, 0, true};
 
@@ -14,6 +15,67 @@ uint64_t hash_slots_for(uint64_t budget) {
     uint64_t count = 1;
     while (count <= budget / sizeof(HashEntry)) count *= 2;  // no overflow for any budget
     return count / 2;
+}
+
+// The smallest page of the systems the engine runs on.
+constexpr uintptr_t PAGE_BYTES = 4096;
+
+// A pass over the slots [0, count) of entries, shared among the threads:
+// with written, the slots whose bit is clear are zeroed; otherwise the
+// slots [0, kept) are copied from old and the rest zeroed (zero) or written
+// once, one byte a page, so that the system maps their memory now and not
+// under a search's clock (their bits say they are empty).
+struct TablePass {
+    HashEntry* entries;
+    const HashEntry* old;
+    uint64_t kept, count;
+    bool zero;
+    const uint64_t* written;
+};
+
+// One thread's share of a pass: a run of whole 64-slot words.
+static void pass_part(int part, int parts, void* arg) {
+    const TablePass& p = *static_cast<const TablePass*>(arg);
+    uint64_t words = (p.count + 63) / 64;
+    uint64_t lo = words * uint64_t(part) / uint64_t(parts) * 64;
+    uint64_t hi = words * uint64_t(part + 1) / uint64_t(parts) * 64;
+    if (hi > p.count) hi = p.count;
+    if (lo >= hi) return;
+    if (p.written) {
+        for (uint64_t base = lo; base < hi; base += 64) {
+            uint64_t bits = p.written[base / 64], n = hi - base < 64 ? hi - base : 64;
+            if (!bits) {
+                std::memset(&p.entries[base], 0, size_t(n * sizeof(HashEntry)));
+                continue;
+            }
+            for (uint64_t k = 0; k < n; ++k)
+                if (!(bits >> k & 1)) std::memset(&p.entries[base + k], 0, sizeof(HashEntry));
+        }
+        return;
+    }
+    uint64_t copied = hi < p.kept ? hi : p.kept;
+    if (lo < copied) std::memcpy(&p.entries[lo], &p.old[lo], size_t((copied - lo) * sizeof(HashEntry)));
+    uint64_t from = lo > p.kept ? lo : p.kept;
+    if (from >= hi) return;
+    if (p.zero) {
+        std::memset(&p.entries[from], 0, size_t((hi - from) * sizeof(HashEntry)));
+        return;
+    }
+    char* begin = reinterpret_cast<char*>(&p.entries[from]);
+    char* end = reinterpret_cast<char*>(&p.entries[0] + hi);
+    *begin = 0;
+    uintptr_t offset = PAGE_BYTES - reinterpret_cast<uintptr_t>(begin) % PAGE_BYTES;
+    for (char* c = begin + offset; c < end; c += PAGE_BYTES) *c = 0;
+}
+
+// The threads a pass over bytes of table takes: one per 32 MB, up to the
+// processors there are, or eight where there are fewer. The system maps
+// fresh memory fastest so, above all in a virtual machine, whose host may
+// first have to fetch it: a thread that waits for that lets another run.
+static int pass_threads(uint64_t bytes) {
+    uint64_t wanted = bytes >> 25;
+    uint64_t most = uint64_t(processor_count() > 8 ? processor_count() : 8);
+    return int(wanted < 1 ? 1 : wanted < most ? wanted : most);
 }
 
 bool hash_resize(uint64_t budget) {
@@ -32,15 +94,12 @@ bool hash_resize(uint64_t budget) {
     }
     uint64_t kept = count < old_count ? count : old_count;
     std::memset(written, tt.tracked ? 0 : 0xFF, written_bytes(count));
-    if (kept) std::memcpy(entries, tt.entries, size_t(kept * sizeof(HashEntry)));
-    if (!tt.tracked) {
-        std::memset(entries + kept, 0, size_t((count - kept) * sizeof(HashEntry)));
-    } else if (kept >= 64) {
-        // kept is a power of two: a whole number of words, or part of the first
-        std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
-    } else if (kept) {
-        written[0] = tt.written[0] & ((uint64_t(1) << kept) - 1);
-    }
+    TablePass pass = {entries, tt.entries, kept, count, !tt.tracked, nullptr};
+    threads_share(pass_part, &pass, pass_threads(count * sizeof(HashEntry)));
+    // untracked, every bit stays set; tracked, the kept slots keep theirs
+    // (kept is a power of two: a whole number of words, or part of the first)
+    if (tt.tracked && kept >= 64) std::memcpy(written, tt.written, size_t(kept / 64 * sizeof(uint64_t)));
+    else if (tt.tracked && kept) written[0] = tt.written[0] & ((uint64_t(1) << kept) - 1);
     hash_free();
     tt.entries = entries;
     tt.written = written;
@@ -53,7 +112,8 @@ void hash_clear() {
     if (tt.tracked) {
         std::memset(tt.written, 0, written_bytes(tt.count));
     } else {
-        std::memset(tt.entries, 0, size_t(tt.count * sizeof(HashEntry)));
+        TablePass pass = {tt.entries, nullptr, 0, tt.count, true, nullptr};
+        threads_share(pass_part, &pass, pass_threads(tt.count * sizeof(HashEntry)));
     }
 }
 
@@ -63,15 +123,8 @@ void hash_track(bool on) {
     // tracking again needs nothing: every bit is set and every slot holds
     // an entry or zeroes; untracking empties the slots never written
     if (on || !tt.entries) return;
-    for (uint64_t base = 0; base < tt.count; base += 64) {
-        uint64_t bits = tt.written[base / 64], n = tt.count - base < 64 ? tt.count - base : 64;
-        if (!bits) {
-            std::memset(&tt.entries[base], 0, size_t(n * sizeof(HashEntry)));
-            continue;
-        }
-        for (uint64_t k = 0; k < n; ++k)
-            if (!(bits >> k & 1)) std::memset(&tt.entries[base + k], 0, sizeof(HashEntry));
-    }
+    TablePass pass = {tt.entries, nullptr, 0, tt.count, true, tt.written};
+    threads_share(pass_part, &pass, pass_threads(tt.count * sizeof(HashEntry)));
     std::memset(tt.written, 0xFF, written_bytes(tt.count));
 }
 

@@ -77,13 +77,18 @@ struct HashHit {
     int depth;
 };
 
+// These four run between searches only, and share their passes over a
+// large table among threads (threads_share).
+//
 // Sizes the table to the largest power-of-two slot count within budget
-// bytes. Returns false, keeping the old table, when the memory cannot be had.
+// bytes. Returns false, keeping the old table, when the memory cannot be
+// had. Every page of a new table is written before it returns, so that no
+// search waits for the system to map it.
 bool hash_resize(uint64_t budget);
 // Empties every slot; no table, nothing to do.
 void hash_clear();
-// Tracks the occupancy bits (one search thread) or not (several); between
-// searches only. What the table holds is kept either way.
+// Tracks the occupancy bits (one search thread) or not (several). What the
+// table holds is kept either way.
 void hash_track(bool on);
 // Gives the memory back: no table exists afterwards.
 void hash_free();

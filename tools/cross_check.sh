@@ -42,6 +42,12 @@ check_target() {
         return 1
     fi
     local emulate=("$qemu" -L "/usr/$t")
+    # qemu 7.2's i386 emulation hangs at a program's first thread, which the
+    # engine starts to read its input; an x86-64 host runs the i686 programs
+    # itself, through the cross libraries' own loader
+    if [ "$t" = i686-linux-gnu ] && [ "$(uname -m)" = x86_64 ]; then
+        emulate=("/usr/$t/lib/ld-linux.so.2" --library-path "/usr/$t/lib")
+    fi
     for program in korvale korvale64; do
         local nodes
         nodes=$("${emulate[@]}" "$dir/$program" bench | sed -n 's/^nodes = \([0-9]*\).*/\1/p')

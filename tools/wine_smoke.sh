@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
 # Runs the Windows programs under wine and checks them against the Linux
-# build: the uci reply, a short search, perft 4, searches on two threads and
-# the bench total.
+# build: the uci reply, a short search, perft 4, searches with their input
+# from a live pipe, searches on two threads and the bench total.
 #
 #   tools/wine_smoke.sh LINUX_KORVALE WIN_EXE...
 #
-# Under wine an inherited pipe fails PeekNamedPipe (ERROR_NOT_SUPPORTED), so
-# the input poll takes every query as pending input and a search blocks in
-# its line read at the first poll until a line or the end of input comes.
-# Each run therefore gets its whole input up front, ended by quit, and the
-# searches are short enough (go depth 3: under 512 nodes) or read no input
-# at all (bench, perft); the one live-pipe check sends its lines with pauses
-# and passes whether the query answers or not.
+# The comparisons with Linux get their whole input up front, ended by quit;
+# their search is short enough (go depth 3: under 512 nodes) that the quit,
+# read at once, does not cut it. The live-pipe checks send their lines with
+# pauses, as an interface does, and the searches must run on to their depth
+# meanwhile: a thread of the engine's own reads the input.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -63,6 +61,20 @@ run() {
     out=$(tr -d '\r' <"$log")
 }
 
+# Runs the program of the loop below with the lines a function writes, with
+# their pauses, on its standard input; sets out and status as run does.
+live() {
+    status=0
+    "$1" | timeout 60 wine "$exe" >"$log" 2>/dev/null || status=$?
+    out=$(tr -d '\r' <"$log")
+}
+depth_lines() { echo 'position startpos'; echo 'go depth 10'; sleep 3; echo isready; sleep 0.5; echo quit; }
+infinite_lines() { echo 'go infinite'; sleep 1; echo isready; sleep 1; echo stop; sleep 0.5; echo quit; }
+threads_depth_lines() { echo 'setoption name Threads value 2'; depth_lines; }
+threads_infinite_lines() { echo 'setoption name Threads value 2'; infinite_lines; }
+# The depth of the last score line in out.
+deepest() { printf '%s\n' "$out" | sed -n 's/^info score .* depth \([0-9]*\) .*/\1/p' | tail -1; }
+
 echo "wine_smoke: preparing a fresh prefix"
 timeout 300 wineboot -i >/dev/null 2>&1 || { echo "wine_smoke: wineboot failed" >&2; exit 1; }
 
@@ -98,36 +110,32 @@ $out"
     [ "$status" = 0 ] || fail "$name perft 4: exit status $status"
     printf '%s\n' "$out" | grep -qx 'perft(4) = 197281' || fail "$name perft 4: $(printf '%s\n' "$out" | tail -1)"
 
-    # A search that waits for stop: served whether the pipe query answers
-    # (the poll sees each line) or fails (the search blocks until it comes).
-    status=0
-    { echo 'go infinite'; sleep 1; echo isready; sleep 1; echo stop; sleep 0.5; echo quit; } |
-        timeout 60 wine "$exe" >"$log" 2>/dev/null || status=$?
-    out=$(tr -d '\r' <"$log")
-    [ "$status" = 0 ] || fail "$name go infinite: exit status $status"
-    printf '%s\n' "$out" | grep -qx readyok || fail "$name go infinite: no readyok"
-    printf '%s\n' "$out" | grep -q '^bestmove ' || fail "$name go infinite: no bestmove after stop"
-    deepest=$(printf '%s\n' "$out" | sed -n 's/^info score .* depth \([0-9]*\) .*/\1/p' | tail -1)
-    if [ "${deepest:-0}" -le 4 ]; then
-        echo "wine_smoke: $name: the pipe query failed, the search waited for each line (depth ${deepest:-0})"
-    else
-        echo "wine_smoke: $name: the pipe query answered, the search ran on to depth $deepest"
-    fi
+    # Live pipes: a search to a depth answers while the input stays open,
+    # and one without limits serves isready, then stop, while it runs on.
+    live depth_lines
+    [ "$status" = 0 ] || fail "$name live go depth 10: exit status $status"
+    [ "$(deepest)" = 10 ] || fail "$name live go depth 10: the search ended at depth $(deepest)"
+    printf '%s\n' "$out" | sed -n '/^bestmove /,$p' | grep -qx readyok ||
+        fail "$name live go depth 10: no bestmove before the next line came"
+    live infinite_lines
+    [ "$status" = 0 ] || fail "$name live go infinite: exit status $status"
+    printf '%s\n' "$out" | grep -qx readyok || fail "$name live go infinite: no readyok"
+    printf '%s\n' "$out" | grep -q '^bestmove ' || fail "$name live go infinite: no bestmove after stop"
+    reached=$(deepest)
+    [ "${reached:-0}" -gt 6 ] || fail "$name live go infinite: two seconds of search reached depth ${reached:-0}"
+    echo "wine_smoke: $name: live pipes: depth 10 answered at once, go infinite reached depth $reached"
 
-    # Two search threads through Windows' own thread calls: a search within
-    # the first poll, and one ended by stop (or by the line read it blocks in).
-    run 60 'setoption name Threads value 2\nposition startpos\ngo depth 3\nquit\n' wine "$exe"
-    [ "$status" = 0 ] || fail "$name Threads 2, go depth 3: exit status $status"
-    printf '%s\n' "$out" | grep -q '^info score cp -*[0-9]* depth 3 ' || fail "$name Threads 2, go depth 3: no depth 3"
+    # Two search threads through Windows' own thread calls: a search to a
+    # depth, and one ended by stop.
+    live threads_depth_lines
+    [ "$status" = 0 ] || fail "$name Threads 2, go depth 10: exit status $status"
+    [ "$(deepest)" = 10 ] || fail "$name Threads 2, go depth 10: the search ended at depth $(deepest)"
     [ "$(printf '%s\n' "$out" | grep -c '^bestmove [a-h][1-8][a-h][1-8]')" = 1 ] ||
-        fail "$name Threads 2, go depth 3: not one bestmove:
+        fail "$name Threads 2, go depth 10: not one bestmove:
 $out"
     # the engine says so when the system refuses it a thread
     ! printf '%s\n' "$out" | grep '^think(): ' || fail "$name Threads 2: the helper's thread did not start"
-    status=0
-    { echo 'setoption name Threads value 2'; echo 'go infinite'; sleep 1; echo stop; sleep 0.5; echo quit; } |
-        timeout 60 wine "$exe" >"$log" 2>/dev/null || status=$?
-    out=$(tr -d '\r' <"$log")
+    live threads_infinite_lines
     [ "$status" = 0 ] || fail "$name Threads 2, go infinite: exit status $status"
     [ "$(printf '%s\n' "$out" | grep -c '^bestmove ')" = 1 ] || fail "$name Threads 2, go infinite: not one bestmove"
 

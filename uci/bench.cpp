@@ -33,8 +33,6 @@ static Board bench_board;
 
 uint64_t bench() {
     hash_resize(uint64_t(48) << 20);
-    // the searches must not read input: the total may not depend on it
-    input_polling = false;
     uint64_t total = 0;
     for (const BenchPosition* p = bench_positions; p->fen[0]; ++p) {
         printf("fen: %s, depth: %d\n", p->fen, p->depth);
@@ -45,7 +43,6 @@ uint64_t bench() {
         total += nodes_total(main_worker);
         hash_clear();
     }
-    input_polling = true;
     hash_free();
     return total;
 }

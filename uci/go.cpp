@@ -6,16 +6,12 @@
 #include "board/move.h"
 #include "movegen/movegen.h"
 #include "platform/platform.h"
-#include "search/limits.h"
 #include "search/think.h"
 #include "search/threads.h"
 #include "search/tt.h"
+#include "uci/input.h"
 #include "uci/options.h"
 #include "uci/uci.h"
-
-// The ponder search under way, and the budget it gets at ponderhit.
-static bool pondering = false;
-static int32_t ponder_budget = 0;
 
 // The clock rule's numbers: what a clock always keeps back (beside the
 // interface's overhead), and how many moves a clock is spread over unless
@@ -40,17 +36,18 @@ int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead) {
     return int32_t(budget < INT32_MIN ? INT32_MIN : budget > INT32_MAX ? INT32_MAX : budget);
 }
 
-int32_t limit_from(int32_t elapsed, int32_t budget) {
-    if (budget <= 0) return budget;
-    int64_t limit = int64_t(elapsed) + budget;
-    return int32_t(limit > INT32_MAX ? INT32_MAX : limit);
-}
-
 bool ensure_table() {
     if (options.hash_mb > 0 && hash_resize(uint64_t(options.hash_mb) << 20)) return true;
     for (uint64_t bytes = uint64_t(32) << 20; !tt.count && bytes >= (uint64_t(1) << 16); bytes /= 2)
         hash_resize(bytes);
     return tt.count != 0;
+}
+
+int ensure_threads(int count) {
+    int ready = threads_resize(count);
+    hash_track(ready <= 1);
+    input_read_by_search(ready > processor_count());
+    return ready;
 }
 
 // The next space-separated word at cursor, terminated in place; nullptr at the end.
@@ -190,24 +187,19 @@ void parse_go(char* rest) {
     think_limits.verbose = options.verbose;
     think_limits.root_moves = root_moves;
     think_limits.root_move_count = root_move_count;
-    // Threads takes effect here: its records are made, or given back
+    // the threads' records were made when Threads was set, unless the memory ran out
     int threads = options.threads;
-    think_limits.threads = threads_resize(threads);
+    think_limits.threads = ensure_threads(threads);
     if (think_limits.threads < threads)
         printf("parse_go(): no memory for %d threads, searching with %d\n", threads, think_limits.threads);
-    searching = true;
-    stop_received = false;
     // pondering, the clock waits for ponderhit; depth and nodes count throughout
-    pondering = ponder;
-    ponder_budget = budget;
+    input_search_begins(ponder, budget);
     Move reply = MOVE_NONE;
     Move best = think(game_board, think_limits, &reply);
     // infinite, or still pondering: the answer waits for stop (or ponderhit,
     // quit, the end of input), even when the search has ended by itself
-    while ((infinite || pondering) && !stop_received && !quit_pending)
-        if (!loop_step()) quit_pending = true;
-    pondering = false;
-    searching = false;
+    input_search_wait(infinite);
+    input_search_ends();
 
     char text[16];
     if (is_null_move(best)) snprintf(text, sizeof text, "0000");
@@ -219,10 +211,7 @@ void parse_go(char* rest) {
     } else {
         printf("bestmove %s\n", text);
     }
-}
-
-void ponderhit_command() {
-    if (!pondering) return;
-    pondering = false;
-    time_limit = limit_from(now_ms() - start_time, ponder_budget);
+    // the helpers end their search while the answer is on its way; the next
+    // command may change what they search
+    helpers_wait();
 }

@@ -22,16 +22,14 @@ struct SearchLimits {
 // unless an increment alone makes it negative. 0 means no limit, negative
 // stops at once.
 int32_t time_budget(const SearchLimits& limits, Color turn, int32_t overhead);
-// The time limit (counted, like every limit, from the search's start) that
-// leaves a search elapsed milliseconds old budget milliseconds more: a
-// budget of 0 stays no limit, a negative one still stops at once.
-int32_t limit_from(int32_t elapsed, int32_t budget);
 // Sizes the table from Hash; when that fails and no table exists yet, falls
 // back to the default size and below. False when there is no table at all.
 bool ensure_table();
+// Makes the records and threads of count search threads, and readies the
+// table and the input for that many. Returns how many there are
+// (threads_resize).
+int ensure_threads(int count);
 // The go command: reads the limits from rest (the line after "go "), whose
-// words it cuts apart in place, searches game_board and prints the best move.
+// words it cuts apart in place, searches game_board and prints the best
+// move; returns once the helpers have stopped.
 void parse_go(char* rest);
-// The ponderhit command: a ponder search goes on under its clock budget,
-// counted from now. Outside a ponder search it does nothing.
-void ponderhit_command();

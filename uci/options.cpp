@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "search/tt.h"
+#include "uci/go.h"
 
 Options options;
 
@@ -28,7 +29,13 @@ static OptionRow option_rows[] = {
          return true;
      },
      nullptr},
-    {"Threads", OPTION_SPIN, "1", 1, 256, [](int v) { options.threads = v; }, nullptr, nullptr},
+    // the threads start now, not on the first search's clock
+    {"Threads", OPTION_SPIN, "1", 1, 256, [](int v) { options.threads = v; },
+     [](int v, const char*) {
+         ensure_threads(v);
+         return true;
+     },
+     nullptr},
 };
 
 // Whether two texts are the same but for the case of their ASCII letters.

@@ -9,7 +9,7 @@ struct Options {
     bool ponder;        // Ponder: bestmove names the reply expected, from the next go
     int lines;          // MultiPV: the lines each iteration reports, from the next go
     int move_overhead;  // Move Overhead: ms taken off a clock's budget, from the next go
-    int threads;        // Threads: the search's threads, from the next go
+    int threads;        // Threads: the search's threads, started by setoption at once
 };
 extern Options options;
 

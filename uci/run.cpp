@@ -2,23 +2,23 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/bitboards.h"
 #include "board/psq.h"
 #include "board/zobrist.h"
 #include "platform/platform.h"
-#include "search/limits.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "uci/bench.h"
+#include "uci/go.h"
+#include "uci/input.h"
 #include "uci/options.h"
 #include "uci/uci.h"
 
 int run_engine(int argc, char** argv) {
-    // unbuffered from the first byte: every reply reaches the interface at
-    // once, and the poll sees exactly what stdio has not yet handed out
-    setvbuf(stdin, nullptr, _IONBF, 0);
+    // unbuffered from the first byte: every reply reaches the interface at once
     setvbuf(stdout, nullptr, _IONBF, 0);
     exit_when_output_closed();
 
@@ -37,11 +37,22 @@ int run_engine(int argc, char** argv) {
 
     option_install_defaults();
     set_fen(game_board, START_FEN);
-    poll_line_handler = loop_step;
-    // a failed write means the interface went away: nobody reads the replies
-    while (loop_step() && !quit_pending && !ferror(stdout)) {
+    // the input is read from now on, the benchmark's searches never read it;
+    // without a thread of its own, nothing could read it during a search
+    if (!input_start()) {
+        printf("run_engine(): the system refused the thread that reads the input\n");
+        return 1;
     }
-    hash_free();
+    // the table of the default size, written through, before any command
+    ensure_table();
+    while (InputLine* line = input_next()) {
+        bool more = loop_step(line->text);
+        free(line);
+        // a failed write means the interface went away: nobody reads the replies
+        if (!more || ferror(stdout)) break;
+    }
+    input_finish();
     threads_free();
+    hash_free();
     return ferror(stdout) ? 1 : 0;
 }

@@ -8,20 +8,13 @@
 #include "board/makemove.h"
 #include "board/move.h"
 #include "movegen/movegen.h"
-#include "search/limits.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "uci/diagnostics.h"
 #include "uci/go.h"
 #include "uci/options.h"
 
-#ifdef __EMSCRIPTEN__
-#include "platform/message_input.h"
-#endif
-
 Board game_board;
-bool searching = false;
-bool stop_received = false;
 
 // The highest slot a search's root may take: the deepest search line (or
 // the longest principal variation) fits on the state stack above it.
@@ -74,15 +67,10 @@ static void uci_command(char*) {
     printf("uciok\n");
 }
 
-static void stop_command(char*) {
-    search_stop = true;
-    stop_received = true;
-}
-
 static void isready_command(char*) {
     // the interface waits for this before it starts the clock: the table is
-    // there before the first go is timed
-    if (!searching && !tt.count) ensure_table();
+    // there, every page of it, before the first go is timed
+    if (!tt.count) ensure_table();
     printf("readyok\n");
 }
 
@@ -96,95 +84,50 @@ static void debug_command(char* rest) {
 }
 
 // The commands by name. A handler gets the text after the command word and
-// its one separating space.
+// its one separating space. During a search the input serves isready, stop,
+// ponderhit and quit itself and drops the others (uci/input.cpp): here stop
+// and ponderhit come after their search, and do nothing.
 struct Command {
     const char* name;
     void (*run)(char* rest);  // nullptr: the command ends the loop
-    bool during_search;       // runs while a go searches: it cannot disturb the search
 };
 
 static const Command COMMANDS[] = {
-    {"go", parse_go, false},
-    {"uci", uci_command, false},
-    {"setoption", setoption_command, false},
-    {"ucinewgame", [](char*) {}, false},  // nothing to clear: the table keeps what it knows
-    {"position", [](char* rest) { position_command(rest); }, false},
-    {"isready", isready_command, true},
-    {"quit", nullptr, true},
-    {"stop", stop_command, true},
-    {"eval", [](char*) { eval_command(game_board); }, false},
-    {"perft", [](char* rest) { perft_command(game_board, rest); }, false},
-    {"ponderhit", [](char*) { ponderhit_command(); }, true},
-    {"debug", debug_command, true},
-    {"register", [](char*) {}, true},  // the engine needs no registration
+    {"go", parse_go},
+    {"uci", uci_command},
+    {"setoption", setoption_command},
+    {"ucinewgame", [](char*) {}},  // nothing to clear: the table keeps what it knows
+    {"position", [](char* rest) { position_command(rest); }},
+    {"isready", isready_command},
+    {"quit", nullptr},
+    {"stop", [](char*) {}},
+    {"eval", [](char*) { eval_command(game_board); }},
+    {"perft", [](char* rest) { perft_command(game_board, rest); }},
+    {"ponderhit", [](char*) {}},
+    {"debug", debug_command},
+    {"register", [](char*) {}},  // the engine needs no registration
 };
+
+// The command named by the length characters at word, or nullptr.
+static const Command* command_named(const char* word, size_t length) {
+    for (const Command& c : COMMANDS)
+        if (strlen(c.name) == length && !memcmp(c.name, word, length)) return &c;
+    return nullptr;
+}
+
+bool is_command(const char* word, size_t length) { return command_named(word, length) != nullptr; }
 
 bool loop_step(char* line) {
     char* word = line;
     while (*word == ' ') ++word;
     if (!*word) return false;
     char* word_end = word + strcspn(word, " ");
-    char saved = *word_end;
-    *word_end = '\0';
-    const Command* command = nullptr;
-    for (const Command& c : COMMANDS)
-        if (!strcmp(word, c.name)) command = &c;
+    const Command* command = command_named(word, size_t(word_end - word));
     if (!command) {
-        printf("loop_step(): unknown command \"%s\"\n", word);
+        printf("loop_step(): unknown command \"%.*s\"\n", int(word_end - word), word);
         return true;
     }
-    if (searching && !command->during_search) return true;
     if (!command->run) return false;
-    *word_end = saved;
     command->run(*word_end ? word_end + 1 : word_end);
     return true;
-}
-
-// Grows a line buffer to twice its size: the stack buffer first moves to
-// the heap. False, with the buffer unchanged, when no memory is left.
-static bool grow_line(char*& line, size_t& size, const char* stack_buffer) {
-    if (size > SIZE_MAX / 2) return false;
-    char* bigger = static_cast<char*>(line == stack_buffer ? malloc(2 * size) : realloc(line, 2 * size));
-    if (!bigger) return false;
-    if (line == stack_buffer) memcpy(bigger, line, size);
-    line = bigger;
-    size *= 2;
-    return true;
-}
-
-// The next character of the input, EOF at its end. The WebAssembly build's
-// lines come as messages, not through a stream.
-static int input_char() {
-#ifdef __EMSCRIPTEN__
-    return message_getc();
-#else
-    return getc(stdin);
-#endif
-}
-
-bool loop_step() {
-    // A line of any length is read whole: the usual short line stays in this
-    // frame, a longer one grows a heap buffer that lives for this line only.
-    // Each call has its own, as the poll re-enters this during a search.
-    char stack_buffer[LINE_SIZE];
-    char* line = stack_buffer;
-    size_t size = sizeof stack_buffer, n = 0;
-    bool dropped = false;  // no memory to hold the line: the rest is read and thrown away
-    int c;
-    while ((c = input_char()) != EOF && c != '\n') {
-        if (dropped) continue;
-        if (n + 1 == size && !grow_line(line, size, stack_buffer)) {
-            dropped = true;
-            continue;
-        }
-        line[n++] = char(c);
-    }
-    if (c == EOF && n == 0 && !dropped) return false;
-    line[n] = '\0';
-    if (n && line[n - 1] == '\r') line[n - 1] = '\0';  // interfaces that end lines with CR LF
-    bool result = true;
-    if (dropped) printf("loop_step(): no memory for a line this long, line ignored\n");
-    else result = loop_step(line);
-    if (line != stack_buffer) free(line);
-    return result;
 }

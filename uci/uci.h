@@ -1,6 +1,8 @@
 // The command loop: one line per step, dispatched on its first word.
 #pragma once
 
+#include <cstddef>
+
 #include "board/board.h"
 
 // Lines up to this size less one are read without a heap buffer.
@@ -8,18 +10,13 @@ constexpr int LINE_SIZE = 4096;
 
 // The protocol's position.
 extern Board game_board;
-// True while a go command searches: the poll then runs only stop, isready,
-// ponderhit and quit, so nothing else can change what the search stands on.
-extern bool searching;
-// A stop arrived during the current go.
-extern bool stop_received;
 
-// Reads one line and carries it out; false at end of input, on an empty
-// line and on quit.
-bool loop_step();
-// The same for a line already read (without its newline), which it cuts
-// apart in place.
+// Carries out a command line (without its newline), which it cuts apart in
+// place; false on an empty line and on quit. The command loop runs the
+// lines the input queues (uci/input.h) through this, one after the other.
 bool loop_step(char* line);
+// Whether the length characters at word are a command's name.
+bool is_command(const char* word, size_t length);
 // The legal move (underpromotions included) that the coordinate token of
 // len characters names in b, or MOVE_NONE.
 Move legal_move_named(Board& b, const char* token, size_t len);

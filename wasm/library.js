@@ -1,8 +1,8 @@
 // The module's side of platform/message_input.cpp: the input queue itself
 // lives in wasm/pre.js (korvaleInput), these hand it to the C++ code.
 mergeInto(LibraryManager.library, {
-  korvale_input_byte: function () {
-    return korvaleInput.next();
+  korvale_input_take: function (buffer, size) {
+    return korvaleInput.take(HEAPU8, buffer, size);
   },
   korvale_input_peek: function () {
     return korvaleInput.peek();

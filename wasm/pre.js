@@ -69,17 +69,18 @@ var korvaleInput = (function () {
     peek: function () {
       return head < bytes.length ? bytes[head] : ended ? -2 : -1;
     },
-    // The same, taken.
-    next: function () {
-      if (head < bytes.length) {
-        var c = bytes[head++];
-        if (head === bytes.length) {
-          bytes = [];
-          head = 0;
-        }
-        return c;
+    // Copies up to size bytes waiting into heap at buffer; the count, -1
+    // after the end.
+    take: function (heap, buffer, size) {
+      var n = Math.min(size, bytes.length - head);
+      if (n === 0) return ended ? -1 : 0;
+      for (var i = 0; i < n; i++) heap[buffer + i] = bytes[head + i];
+      head += n;
+      if (head === bytes.length) {
+        bytes = [];
+        head = 0;
       }
-      return ended ? -2 : -1;
+      return n;
     },
     whenInput: function (resume) {
       waiting = resume;

@@ -9,8 +9,8 @@
 //
 // To keep every input fast and free of waits, some lines are rewritten
 // before they run:
-// - go: the word "infinite" is removed (it would wait for a stop line) and
-//   " nodes 3000 nodes 3000" appended. The last nodes keyword wins; it is
+// - go: the word "infinite" is removed and " nodes 3000 nodes 3000"
+//   appended, so that no search depends on the input to end. The last nodes keyword wins; it is
 //   there twice so that a keyword left without its argument at the end of
 //   the line cannot swallow the cap.
 // - perft: a depth above 3 becomes 3.
@@ -23,8 +23,10 @@
 //   threads would make each input slow.
 // - at most MAX_SEARCHES go and perft lines run per input; later ones are
 //   skipped.
-// Standard input is the null device and input polling is off, so nothing
-// ever waits for a line; standard output goes to the null device too.
+// No thread reads input here: the input has ended from the start, as if
+// standard input (the null device) had been read to its end, so a search
+// stops at its first check and nothing waits for a line. Standard output
+// goes to the null device.
 #include <strings.h>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,7 @@
 #include "search/limits.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "uci/input.h"
 #include "uci/options.h"
 #include "uci/uci.h"
 
@@ -52,7 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     init_bitboards();
     init_psq();
     init_zobrist();
-    input_polling = false;
+    input_line("");
     return 0;
 }
 
@@ -121,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setoption_command(small_hash);
     hash_clear();
     set_fen(game_board, START_FEN);
-    search_stop = quit_pending = searching = stop_received = false;
+    search_stop = false;
 
     int searches = 0;
     std::vector<char> line;

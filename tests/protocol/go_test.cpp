@@ -367,6 +367,43 @@ TEST_F(GoTest, OtherCommandsDuringASearchAreReadAndIgnored) {
     EXPECT_EQ(count_prefix(search("go depth 1"), "info depth"), 1);
 }
 
+TEST_F(GoTest, LinesSentWithTheGoAreTakenAsDuringItsSearch) {
+    // Written with the go, these lines are read before its search begins:
+    // they must do what they do during the search, neither wait in a queue
+    // behind it (the search would never end) nor run before it.
+    struct Case {
+        const char* name;
+        std::string lines;        // sent with the go, in one write
+        const char* before_stop;  // the search goes on until a line starting so has come; nullptr: it answers
+        const char* answer;       // the answer, nullptr: any move
+    } cases[] = {
+        {"isready", "go infinite\nisready\n", "readyok", nullptr},
+        {"a dropped position", "go infinite\nposition startpos moves e2e4\nisready\n", "readyok", nullptr},
+        {"stop", "go infinite\nstop\n", nullptr, nullptr},
+        {"ponderhit starts the clock", "go ponder wtime 1000 btime 1000\nponderhit\n", nullptr, nullptr},
+        {"the lines after a stop wait for the answer",
+         "go infinite\nstop\nposition fen " + std::string(MATE_IN_ONE) + "\ngo depth 2\n", nullptr, "a1a8"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(start(korvale_path()));
+        send(c.lines);
+        Lines out;
+        if (c.before_stop) {
+            out = until(c.before_stop);
+            EXPECT_EQ(count_prefix(out, "bestmove"), 0) << c.name;
+            send("stop\n");
+        }
+        Lines rest = until("bestmove");
+        if (c.answer) {
+            EXPECT_EQ(count_prefix(rest, "bestmove"), 1) << c.name;  // the first search's
+            rest = until("bestmove");
+            EXPECT_EQ(bestmove_of(rest), c.answer) << c.name;
+        }
+        EXPECT_TRUE(is_coordinate_move(bestmove_of(rest))) << c.name;
+        EXPECT_EQ(position_text(), c.answer ? "6k1/8/6K1/8/8/8/8/R7 w - -" : START_TEXT) << c.name;
+    }
+}
+
 TEST_F(GoTest, ClockBudgetsEndTheSearch) {
     // each of these would run far beyond the wait if the wrong value were budgeted
     struct Case {

@@ -135,6 +135,63 @@ TEST_F(ThreadsTest, FourThreadsKeepSeveralLinesAndPondering) {
     EXPECT_EQ(ask(""), Lines{});
 }
 
+TEST_F(ThreadsTest, EveryLineStaysWholeWhileIsreadyIsAnsweredDuringASearch) {
+    // The answers to isready are written by other threads than the search's
+    // lines, while those are written: none may cut into another. 64 threads
+    // are more than most machines' processors, where the search threads
+    // read the input as well.
+    constexpr int ROUNDS = 40, ASKS = 10;
+    std::string asks;
+    for (int i = 0; i < ASKS; ++i) asks += "isready\n";
+    for (const char* threads : {"1", "4", "64"}) {
+        ASSERT_TRUE(start(korvale_path()));
+        ASSERT_EQ(ask(std::string("setoption name Threads value ") + threads + "\n"), Lines{});
+        send("go infinite\n");
+        Lines out = until("info score");
+        // rounds spread over the search's first iterations, which write the
+        // most; a torn answer still counts, so that it fails and not hangs
+        for (int round = 0; round < ROUNDS; ++round) {
+            send(asks);
+            int answers = 0;
+            auto answered = [&](const std::string& line) {
+                return (answers += line.find("readyok") != std::string::npos) == ASKS;
+            };
+            ASSERT_TRUE(engine_wait_until(e, answered, WAIT_MS, &out)) << threads;
+        }
+        send("stop\n");
+        for (const std::string& line : until("bestmove")) out.push_back(line);
+        int readyoks = 0;
+        for (const std::string& line : out) {
+            readyoks += line == "readyok";
+            const std::string move = line.size() > 18 ? line.substr(14, line.find(' ', 14) - 14) : "";
+            bool whole = line == "readyok" || is_number_between(line, "info depth ", "") ||
+                         (is_coordinate_move(move) &&
+                          is_number_between(line, "info currmove " + move + " currmovenumber ", "")) ||
+                         is_score_line(line) ||
+                         (line.rfind("bestmove ", 0) == 0 && is_coordinate_move(line.substr(9)));
+            EXPECT_TRUE(whole) << threads << ": " << line;
+        }
+        EXPECT_EQ(readyoks, ROUNDS * ASKS) << threads;
+        score_lines(out);  // fails on a score line that is not whole
+        EXPECT_EQ(ask(""), Lines{}) << threads;
+    }
+}
+
+TEST_F(ThreadsTest, QuitEndsTheRunWithTheInputLeftOpen) {
+    // With more threads than processors a search thread may be the one that
+    // reads the quit; the thread that reads the input then still waits for
+    // more, which must not keep the engine from ending.
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_TRUE(start(korvale_path()));
+        send("setoption name Threads value 64\ngo infinite\n");
+        until("info score");
+        send("quit\n");
+        Lines rest = engine_read_all(e, WAIT_MS);
+        EXPECT_EQ(count_prefix(rest, "bestmove"), 1) << "round " << round;
+        EXPECT_EQ(engine_wait_exit(e, WAIT_MS), 0) << "round " << round;
+    }
+}
+
 TEST_F(ThreadsTest, ThreadsAndHashChangeBetweenSearchesAsOftenAsAsked) {
     struct Step {
         const char* threads;

@@ -1,6 +1,9 @@
 // The transposition table, built once per entry layout.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -14,6 +17,7 @@ constexpr bool WIDE = false;
 class TransTableTest : public ::testing::Test {
   protected:
     void TearDown() override {
+        threads_free();
         hash_free();
         hash_track(true);
     }
@@ -106,6 +110,38 @@ TEST_F(TransTableTest, TrackingOnAndOffKeepsWhatATableHolds) {
     hash_clear();
     EXPECT_FALSE(hash_probe(after, hit));
     EXPECT_FALSE(hash_probe(untracked, hit));
+}
+
+// The passes over a large table are shared among threads, the helpers
+// first, in parts that need not divide it evenly: every byte must still be
+// copied or emptied as on one thread. The entries' bytes are set directly,
+// so that a part left out shows wherever it lies.
+TEST_F(TransTableTest, PassesSharedAmongThreadsReachEveryByte) {
+    ASSERT_EQ(threads_resize(3), 3);  // fewer helpers than parts, on most machines
+    ASSERT_TRUE(hash_resize(uint64_t(128) << 20));
+    // whether the slots [from, to) hold nothing but value, compared a block
+    // at a time (the tests also run under emulation)
+    auto bytes_are = [](uint64_t from, uint64_t to, unsigned char value) {
+        static unsigned char block[1 << 16];
+        std::memset(block, value, sizeof block);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(tt.entries);
+        for (uint64_t i = from * sizeof(HashEntry), end = to * sizeof(HashEntry); i < end; i += sizeof block)
+            if (std::memcmp(p + i, block, size_t(end - i < sizeof block ? end - i : sizeof block)))
+                return false;
+        return true;
+    };
+    std::memset(tt.entries, 0xA5, size_t(tt.count * sizeof(HashEntry)));
+    hash_clear();  // the bits alone: the bytes stay
+    hash_track(false);
+    EXPECT_TRUE(bytes_are(0, tt.count, 0)) << "untracking left slots that were never written";
+
+    std::memset(tt.entries, 0x5A, size_t(tt.count * sizeof(HashEntry)));
+    const uint64_t kept = tt.count;
+    ASSERT_TRUE(hash_resize(uint64_t(256) << 20));
+    EXPECT_TRUE(bytes_are(0, kept, 0x5A)) << "the kept part was not copied whole";
+    EXPECT_TRUE(bytes_are(kept, tt.count, 0)) << "the grown part was not emptied";
+    hash_clear();
+    EXPECT_TRUE(bytes_are(0, tt.count, 0)) << "the clear left slots";
 }
 
 TEST_F(TransTableTest, RefusesBudgetsItCannotHold) {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "search/limits.h"
 #include "search/tt.h"
 #include "uci/go.h"
 #include "uci/options.h"

@@ -49,6 +49,7 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
     testing::internal::CaptureStdout();
     Move best = think(b, {.nodes = limit, .threads = 4});
     testing::internal::GetCapturedStdout();
+    helpers_wait();  // their last counts are in
     // reached, and passed by at most what the threads counted between
     // their last tests (at most 512 each, seen by one test or two at once)
     // and the little they count as the search unwinds

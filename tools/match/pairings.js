@@ -8,6 +8,8 @@
 // openings.txt, each played twice with colours swapped. A `tc` is {base,
 // inc} in ms, with `moves` a repeating control: base again every that many
 // moves, and movestogo on each go.
+import { availableParallelism } from 'node:os';
+
 const RELEASE = process.env.RELEASE ?? 'build/release';
 const SANITIZE = process.env.SANITIZE ?? 'build/sanitize';
 const TSAN = process.env.TSAN ?? 'build/tsan';
@@ -32,6 +34,12 @@ const threaded = side('korvale-tsan-threads2', `${TSAN}/korvale`, {
     env: { TSAN_OPTIONS: 'halt_on_error=1' },
 });
 
+// a large table, made and written through at setoption, before the clock
+// starts; more search threads than the machine has processors
+const hash1024 = name => side(`${name}-hash1024`, `${RELEASE}/${name}`, { options: [['Hash', '1024']] });
+const THREADS_OVER = String(Math.min(256, 4 * availableParallelism()));
+const oversubscribed = name => side(`${name}-threads${THREADS_OVER}`, `${RELEASE}/${name}`, { options: [['Threads', THREADS_OVER]] });
+
 export const PAIRINGS = [
     { name: 'release 1+0.01', a: korvale, b: korvale64, tc: { base: 1000, inc: 10 }, openings: [0, 1] },
     { name: 'release sudden death', a: korvale, b: korvale64, tc: { base: 1500, inc: 0 }, openings: [2, 3] },
@@ -47,4 +55,7 @@ export const PAIRINGS = [
     // controls a side, the last moves before each on what is left
     { name: 'repeating 40/4', a: korvale, b: korvale64, tc: { base: 4000, inc: 0, moves: 40 }, openings: [2], plies: 240 },
     { name: 'threads 2 under tsan 1+0.01', a: threaded, b: korvale, tc: { base: 1000, inc: 10 }, openings: [6, 7] },
+    { name: 'hash 1024 1+0.01', a: hash1024('korvale'), b: hash1024('korvale64'), tc: { base: 1000, inc: 10 }, openings: [0, 1] },
+    { name: `threads ${THREADS_OVER} (four per processor) 1+0.01`, a: oversubscribed('korvale'), b: oversubscribed('korvale64'),
+        tc: { base: 1000, inc: 10 }, openings: [3, 4] },
 ];

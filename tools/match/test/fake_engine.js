@@ -37,6 +37,8 @@ function set_position(words) {
 
 function answer() {
     const move = first_move(pos);
+    // no legal move: an empty line and the null move, as a real engine answers
+    if (move === '0000') return say('info depth 1 score cp 0 nodes 1 time 0 pv\nbestmove 0000');
     const misbehave = moves_played++ >= 1;
     if (misbehave && mode === 'illegal-move') return say('bestmove e2e5');
     if (misbehave && mode === 'missing-move') return say('bestmove');
@@ -44,13 +46,41 @@ function answer() {
     if (misbehave && mode === 'stderr') process.stderr.write('something went wrong\n');
     if (misbehave && mode === 'sanitizer') say('==1==ERROR: AddressSanitizer: heap-use-after-free on address 0x1');
     if (misbehave && mode === 'crash') process.kill(process.pid, 'SIGSEGV');
+    // ponder-mated: a move that lets the opponent mate or stalemate, pondered on that reply
+    const ending = mode === 'ponder-mated' ? ending_reply(pos) : undefined;
+    const played = ending ? ending.move : move;
     // stale-pv: the last line names another move than the one played
-    const shown = misbehave && mode === 'stale-pv' ? first_move(pos, true) : move;
+    const shown = misbehave && mode === 'stale-pv' ? first_move(pos, true) : played;
     say(`info depth 1 score cp 0 nodes 1 time 0 pv ${shown}`);
     const after = pos.clone();
-    after.play(legal_move(after, move));
-    const reply = after.isEnd() ? '' : ` ponder ${first_move(after, mode === 'ponder-miss')}`;
-    say(`bestmove ${move}${reply}`);
+    after.play(legal_move(after, played));
+    const reply = after.isEnd() ? '' : ` ponder ${ending ? ending.reply : first_move(after, mode === 'ponder-miss')}`;
+    say(`bestmove ${played}${reply}`);
+}
+
+// Every legal move of p in the library's order.
+function legal_moves(p) {
+    const moves = [];
+    for (const [from, dests] of p.allDests())
+        for (const to of dests) {
+            const text = makeUci({ from, to }) + (p.board.pawn.has(from) && (to < 8 || to >= 56) ? 'q' : '');
+            if (legal_move(p, text) && !moves.includes(text)) moves.push(text);
+        }
+    return moves;
+}
+
+// A move of p and a reply after which the side to move has no legal move.
+function ending_reply(p) {
+    for (const move of legal_moves(p)) {
+        const after = p.clone();
+        after.play(legal_move(after, move));
+        for (const reply of legal_moves(after)) {
+            const end = after.clone();
+            end.play(legal_move(end, reply));
+            if (!end.hasDests()) return { move, reply };
+        }
+    }
+    return undefined;
 }
 
 createInterface({ input: process.stdin }).on('line', line => {
@@ -73,6 +103,8 @@ createInterface({ input: process.stdin }).on('line', line => {
         break;
     }
     case 'ponderhit': case 'stop':
+        // ponder-null: a ponder search ended by stop answers the null move, whatever the position
+        if (waiting && mode === 'ponder-null' && words[0] === 'stop') { waiting = null; say('bestmove 0000'); break; }
         if (waiting && !(mode === 'deaf' && words[0] === 'stop')) { const w = waiting; waiting = null; w(); }
         break;
     case 'quit': process.exit(0);

@@ -129,6 +129,7 @@ test('every kind of fault fails its game, with the moves and the last lines', as
         ['hang', /lost on time: no bestmove within its \d+ ms \+ 20 ms margin; after "stop" it answered/],
         ['deaf', /lost on time: .*it did not answer "stop" either/],
         ['ponder-early', /bestmove while pondering/, { ponder: true }],
+        ['ponder-null', /illegal move 0000 after pondering/, { ponder: true }],
     ];
     for (const [mode, failure, more] of cases) {
         const { failures, out } = await play_fake(mode, more);
@@ -137,6 +138,17 @@ test('every kind of fault fails its game, with the moves and the last lines', as
         assert.match(out, /FAILED .*\n {2}position startpos moves e2e4 c7c5 .*\n {2}go (ponder )?wtime/, out);
         assert.match(out, /last lines of /, out);
     }
+});
+
+test('after pondering on a reply that leaves it no move, the null move is the answer', async () => {
+    // White's g2g4 lets Black mate with Qh4: the fake plays it as White and
+    // ponders on the mate; the runner stops the ponder search either way
+    const opening = { ...parse_opening('startpos moves f2f3 e7e5'), text: 'startpos moves f2f3 e7e5' };
+    const out = [];
+    const pairing = { name: 'ponder-mated', a: side('good', 'good'), b: side('ponder-mated', 'ponder-mated', { ponder: true }),
+        tc: { base: 300, inc: 0 }, openings: [0], plies: 12 };
+    const failures = await run_pairing(pairing, [opening], line => out.push(line));
+    assert.deepEqual(failures, [], out.join('\n'));
 });
 
 test('the program names a missing option and exits 1 on a failure', () => {
