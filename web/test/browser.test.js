@@ -95,10 +95,11 @@ test('the page loads and its engine answers uci and isready, on threads where it
   }
 });
 
-// uci, isready, a timed search's legal bestmove, and stop answered within
-// 100 ms of a go infinite, in a browser worker of each module
+// uci, isready, a timed search's legal bestmove, isready and stop answered
+// within 100 ms during a go infinite, and quit during one, in a browser
+// worker of each module
 for (const [module, where, threads] of [['korvale.js', '', 1], ['korvale-mt.js', 'isolated/', 2]]) {
-  test(`a browser worker of ${module}: uci, isready, go movetime, stop`, async () => {
+  test(`a browser worker of ${module}: uci, isready, go movetime; isready, stop and quit during a search`, async () => {
     const page = await openPage(where);
     const result = await page.evaluate(async (module, threads) => {
       const worker = new Worker(module);
@@ -123,11 +124,21 @@ for (const [module, where, threads] of [['korvale.js', '', 1], ['korvale-mt.js',
       const deep = next((l) => / depth 10 /.test(l));
       worker.postMessage('go infinite');
       await deep;
+      // isready is answered while the search goes on
+      const readyAsked = performance.now();
+      await say('isready', (l) => l === 'readyok');
+      const readyMs = performance.now() - readyAsked;
+      const searching = await next((l) => l.startsWith('info') || l.startsWith('bestmove'));
       const asked = performance.now();
       await say('stop', (l) => l.startsWith('bestmove'));
       const stopMs = performance.now() - asked;
-      worker.postMessage('quit');
-      return { lines, ready, timed, stopMs };
+      // quit during a search: its answer, then the worker has ended
+      const again = next((l) => / depth 8 /.test(l));
+      worker.postMessage('go infinite');
+      await again;
+      const quitAnswer = await say('quit', (l) => l.startsWith('bestmove'));
+      const afterQuit = await Promise.race([say('isready', () => true), new Promise((r) => setTimeout(() => r(null), 300))]);
+      return { lines, ready, timed, readyMs, searching, stopMs, quitAnswer, afterQuit };
     }, module, threads);
     assert.ok(result.lines.includes('id name Korvale 2.6 QX'));
     assert.strictEqual(result.ready, 'readyok');
@@ -136,7 +147,11 @@ for (const [module, where, threads] of [['korvale.js', '', 1], ['korvale-mt.js',
     for (const m of ['e2e4', 'e7e5']) pos.play(parseUci(m));
     const best = result.timed.split(' ')[1];
     assert.ok(pos.isLegal(parseUci(best)), `legal bestmove ${best}`);
+    assert.ok(result.readyMs < 100, `readyok ${result.readyMs.toFixed(1)} ms after isready`);
+    assert.match(result.searching, /^info/, 'still searching after isready');
     assert.ok(result.stopMs < 100, `bestmove ${result.stopMs.toFixed(1)} ms after stop`);
+    assert.match(result.quitAnswer, /^bestmove [a-h][1-8][a-h][1-8]/);
+    assert.strictEqual(result.afterQuit, null, 'nothing answered after quit');
     await page.close();
   });
 }
