@@ -24,7 +24,7 @@ FUZZ_SECONDS ?= 60
 WERROR  ?= OFF
 CLANG_FORMAT ?= clang-format
 # every C++ file of the engine, the tests, the micro-benchmarks and the tools
-FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools \
+FORMAT_FILES = $(shell find board movegen eval search uci platform tests bench tools wasm \
                  -name '*.cpp' -o -name '*.h' | sort)
 
 MATCH   := tools/match
@@ -46,7 +46,7 @@ require_tests = [ -f $(1)/tests/CTestTestfile.cmake ] || cmake $(1) >/dev/null; 
 	libgtest-dev), and $(1) has none: see its configure messages" >&2; exit 1; }
 
 .PHONY: all build run test dev dev-test test-sanitize test-tsan perft-deep bench microbench debug windows windows-smoke \
-	fuzz fuzz-build profile-build cross cross-test games format format-check clean
+	fuzz fuzz-build profile-build cross cross-test games wasm test-wasm web test-web serve-web format format-check clean
 
 all: build
 
@@ -198,6 +198,56 @@ games: $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
 # keeps npm's warning about that out of the log
 $(MATCH)/node_modules/.package-lock.json: $(MATCH)/package-lock.json
 	cd $(MATCH) && npm ci --no-audit --no-fund --loglevel=error
+
+# The engine as WebAssembly (wasm/README.md) with Debian's emscripten:
+# build/wasm/korvale.js, korvale64.js and the threaded korvale-mt.js with
+# their .wasm files, and the npm package folder build/wasm/package. emcc's
+# JavaScript passes need Debian's node-acorn, where a Node from elsewhere
+# does not look.
+WASM    := build/wasm
+WASM_ENV := NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+wasm:
+	$(WASM_ENV) cmake -S . -B $(WASM) -DCMAKE_TOOLCHAIN_FILE=cmake/wasm.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DKORVALE_TESTS=OFF -DKORVALE_WERROR=$(WERROR)
+	$(WASM_ENV) cmake --build $(WASM) -j $(JOBS)
+
+# The wasm build under Node (wasm/test): the bench listings, perft, the
+# native programs' text for a session, the commands served during a search;
+# then the protocol tests against it (tools/wasm_protocol.sh) and games
+# under the clock against the native program, the threaded module pondering
+test-wasm: wasm $(RELEASE)/CMakeCache.txt $(MATCH)/node_modules/.package-lock.json
+	cmake --build $(RELEASE) -j $(JOBS) --target korvale korvale64
+	KORVALE_WASM_DIR=$(WASM) KORVALE_NATIVE_DIR=$(RELEASE) node --test wasm/test/
+	JOBS=$(JOBS) tools/wasm_protocol.sh $(WASM)
+	node $(MATCH)/match.js --games 4 --tc 1+0.01 --name1 wasm --name2 native "node $(WASM)/korvale.js" $(RELEASE)/korvale
+	node $(MATCH)/match.js --games 2 --tc 1+0.01 --option1 Threads=2 --ponder1 --name1 wasm-mt --name2 native \
+	  "node $(WASM)/korvale-mt.js" $(RELEASE)/korvale
+
+# The page (web/) with the engine and the rules library, in build/web: a
+# static site for any server, which needs no network. serve-web serves it
+# on http://127.0.0.1:$(PORT)/ with Python's own server, with the headers
+# that give the page shared memory, for the engine's threads.
+WEB     := build/web
+PORT    ?= 8000
+web: wasm web/node_modules/.package-lock.json
+	rm -rf $(WEB) && mkdir -p $(WEB)/vendor
+	cp web/index.html web/style.css web/app.js web/board.js web/engine.js $(WASM)/korvale.js $(WASM)/korvale.wasm \
+	  $(WASM)/korvale-mt.js $(WASM)/korvale-mt.wasm $(WASM)/korvale-mt.worker.js $(WEB)/
+	cp -r web/node_modules/chessops/dist/esm $(WEB)/vendor/chessops
+	cp web/node_modules/chessops/LICENSE.txt $(WEB)/vendor/chessops/
+	cp -r web/node_modules/@badrap/result/dist/mjs $(WEB)/vendor/result
+
+# The page in headless Chromium (web/test): the protocol in a browser
+# worker, a game of twenty moves, the analysis view and its screenshot
+# (build/web-test/analysis.png)
+test-web: web
+	node --test web/test/
+
+serve-web: web
+	python3 tools/serve_web.py $(WEB) $(PORT)
+
+web/node_modules/.package-lock.json: web/package-lock.json
+	cd web && npm ci --no-audit --no-fund --loglevel=error
 
 # The house layout (.clang-format) on every C++ file, and the check CI runs.
 format:

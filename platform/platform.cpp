@@ -49,6 +49,7 @@ int processor_count() {
     return count;
 }
 #else
+#ifndef __EMSCRIPTEN__  // the WebAssembly build reads messages: platform/message_input.cpp
 void input_wait() {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     while (poll(&p, 1, -1) < 0 && errno == EINTR) {
@@ -73,6 +74,7 @@ long input_read(char* buffer, size_t size) {
     while (n < 0 && errno == EINTR);
     return n > 0 ? long(n) : -1;
 }
+#endif
 
 int processor_count() {
 #ifdef __linux__

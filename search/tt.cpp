@@ -137,12 +137,17 @@ void hash_free() {
 }
 
 // One word of an entry, read or written whole.
+#ifdef __cpp_lib_atomic_ref
 static uint64_t word_load(const uint64_t& word) {
     return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
 }
 static void word_store(uint64_t& word, uint64_t value) {
     std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
 }
+#else
+static uint64_t word_load(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+static void word_store(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+#endif
 
 // An entry as read at one moment: what its key check compares with the low
 // 62 bits of a position's key, the bound, the data word.

@@ -37,8 +37,14 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 16, "16-byte entries");
 #endif
+#ifdef __cpp_lib_atomic_ref
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free,
               "table words are read and written without a lock");
+#else
+// a standard library without atomic_ref (Emscripten's): the compiler's atomics
+static_assert(__atomic_always_lock_free(sizeof(uint64_t), 0),
+              "table words are read and written without a lock");
+#endif
 
 // Beside the entries, one bit per slot says whether it was written since
 // the table was last emptied. A clear then only zeroes the bits (a 32 MB

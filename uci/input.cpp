@@ -155,9 +155,23 @@ static InputLine* queue_take() {
     return l;
 }
 
+static bool read_next();
+
+// Waits, under input_lock, for input_changed. Where no thread reads the
+// input (the WebAssembly build), the waiting thread reads it itself.
+static void wait_for_change() {
+#ifdef __EMSCRIPTEN__
+    lock_give(input_lock);
+    read_next();
+    lock_take(input_lock);
+#else
+    condition_wait(input_changed, input_lock);
+#endif
+}
+
 InputLine* input_next() {
     lock_take(input_lock);
-    while (!queue_head && !input_ended) condition_wait(input_changed, input_lock);
+    while (!queue_head && !input_ended) wait_for_change();
     InputLine* l = queue_take();
     lock_give(input_lock);
     return l;
@@ -182,8 +196,7 @@ void input_search_begins(bool ponder, int32_t budget) {
 
 void input_search_wait(bool infinite) {
     lock_take(input_lock);
-    while (!search_stopped && !input_ended && (infinite || pondering))
-        condition_wait(input_changed, input_lock);
+    while (!search_stopped && !input_ended && (infinite || pondering)) wait_for_change();
     lock_give(input_lock);
 }
 
@@ -256,15 +269,20 @@ static void read_some() {
     }
 }
 
+// Waits for input and reads what has come; false once the input has ended.
+static bool read_next() {
+    input_wait();
+    lock_take(read_lock);
+    if (!read_ended) read_some();
+    bool more = !read_ended;
+    lock_give(read_lock);
+    return more;
+}
+
 // The reading thread, until the input ends.
 static void read_lines(void*) {
     thread_favour_wakeup();
-    for (bool ended = false; !ended;) {
-        input_wait();
-        lock_take(read_lock);
-        if (!read_ended) read_some();
-        ended = read_ended;
-        lock_give(read_lock);
+    while (read_next()) {
     }
     lock_take(input_lock);
     reader_done = true;
@@ -279,9 +297,20 @@ static void search_reads() {
     lock_give(read_lock);
 }
 
-void input_read_by_search(bool on) { search_input_check = on ? search_reads : nullptr; }
+void input_read_by_search(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = true;  // the search's checks are where a search hears its input at all
+#endif
+    search_input_check = on ? search_reads : nullptr;
+}
 
 bool input_start() {
+#ifdef __EMSCRIPTEN__
+    // the messages come to one thread's event loop: that thread reads them
+    // as it waits for them, and at its search's checks
+    input_read_by_search(true);
+    return true;
+#endif
     reader_started = thread_start(reader, read_lines, nullptr);
     return reader_started;
 }
