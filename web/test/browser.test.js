@@ -188,8 +188,12 @@ test('a game of twenty moves on the page, then the analysis view', { timeout: 24
   player.send('quit');
   assert.strictEqual((await moves()).length, 40, `twenty moves each (result: ${await page.$eval('#result', (e) => e.textContent)})`);
   assert.match(await page.$eval('#moves', (e) => e.textContent), /^1\. \S+ \S+ 2\. /);
-  // both clocks ran down from the minute chosen, neither to its end
-  for (const color of ['white', 'black']) assert.match(await page.$eval(`#clock-${color}`, (e) => e.textContent), /^0:[0-5]\d$/);
+  // the engine's clock ran down from the minute chosen, and neither ran to
+  // its end; the user's moves came quickly, so theirs may still show 1:00,
+  // as the display rounds up
+  const shown = async (color) => page.$eval(`#clock-${color}`, (e) => e.textContent);
+  assert.match(await shown('black'), /^0:(0[1-9]|[1-5]\d)$/);
+  assert.match(await shown('white'), /^(1:00|0:(0[1-9]|[1-5]\d))$/);
 
   await page.click('#tab-analyse');
   await page.click('#analyse');
